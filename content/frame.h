@@ -1,0 +1,111 @@
+#pragma once
+// The frame model: one record per frame of the lesson, the five kinds of
+// frame, and how a frame is presented and judged.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "display/screen.h"
+#include "lesson/lesson_state.h"
+
+namespace morvalix {
+
+enum class FrameKind { ChoiceQuestion, PercentQuestion, InfoPage, DiagramIntro, ClosingPage };
+
+enum class DiagramId { WhiteBloodCellChart, ImmuneResponse, HivInfectionAndOnset, ProgressionChart };
+
+// A text printed from (row, column) and followed by a line break.
+struct ScreenLine {
+  int row = 0;
+  int column = 0;
+  std::string_view text;
+};
+
+// Printed at its row from column 2; the text begins "１，" to "４，", in some
+// frames after one or two blanks.
+struct Choice {
+  int number = 0;
+  int row = 0;
+  std::string_view text;
+};
+
+// Feedback lines are printed from the cursor, each followed by a line break;
+// a line longer than the rest of the row runs on to the next.
+using FeedbackLines = std::vector<std::string_view>;
+
+struct ChoiceFeedback {
+  int choice = 0;
+  FeedbackLines lines;
+};
+
+// Fields a kind does not use stay empty.
+struct Frame {
+  int number = 0;
+  FrameKind kind = FrameKind::InfoPage;
+  std::vector<ScreenLine> lines;
+  // ChoiceQuestion
+  std::vector<Choice> choices;
+  int rightChoice = 0;
+  std::vector<ChoiceFeedback> choiceFeedback;
+  // Absent in frames 42 and 59, where every number without lines of its own
+  // counts as right.
+  std::optional<FeedbackLines> otherWrongFeedback;
+  // PercentQuestion; both bounds belong to the right range.
+  double lowerBound = 0;
+  std::optional<double> upperBound;
+  std::string_view tooLowFeedback;
+  std::string_view tooHighFeedback;
+  // Questions
+  FeedbackLines rightFeedback;
+  std::optional<DiagramId> wrongDiagram;
+  int retryFrame = 0;
+  // Pages
+  std::optional<DiagramId> pageDiagram;
+  std::optional<ScreenLine> keyPrompt;
+  std::optional<ScreenLine> repeatNote;
+};
+
+// The frames in ascending frame number.
+using FrameScript = std::vector<Frame>;
+
+// The lesson's 56 frames, frames 2 to 88 (content/frame_script.cpp).
+const FrameScript& lessonFrameScript();
+
+// How the engine reaches the diagrams: the sprite set built at start-up and
+// the four diagram operations, bound to their DiagramId. The diagrams
+// subsystem provides the lesson's binding; engine tests inject their own.
+class DiagramBinding {
+ public:
+  virtual ~DiagramBinding() = default;
+  virtual void buildSpriteSet(Screen& screen) = 0;
+  // One blocking call: takes over the screen in white on black, is stepped
+  // through by key presses, ends with the wait for "y" or "Y", and returns
+  // with the screen cleared in white on blue.
+  virtual void play(DiagramId diagram, Screen& screen) = 0;
+};
+
+// Everything a presentation works on.
+struct Lesson {
+  Screen& screen;
+  LessonState& state;
+  const FrameScript& script;
+  DiagramBinding& diagrams;
+};
+
+// Presents the frame at `position` of the script and returns the position of
+// the frame whose screen was shown last: its own, or its retry frame's.
+std::size_t presentFrame(Lesson& lesson, std::size_t position);
+
+// The position of a frame number in a script, or nothing.
+std::optional<std::size_t> findFrame(const FrameScript& script, int number);
+
+// Judging of one answer: right, or wrong with the lines to print.
+struct Verdict {
+  bool right = false;
+  FeedbackLines lines;
+};
+Verdict judgeAnswer(const Frame& frame, double answer);
+
+}  // namespace morvalix

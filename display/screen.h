@@ -1,0 +1,165 @@
+#pragma once
+// The one display-and-keyboard object of the run: the PC-9801 screen as the
+// lesson uses it, kept in memory. An 80 x 25 text layer of 8 x 16 cells lies
+// over two 640 x 400 graphics pages of colour numbers 0-7; the host composes
+// the shown picture from this model (display/compose.h).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/host.h"
+#include "display/keys.h"
+#include "display/sprite.h"
+
+namespace morvalix {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kPageWidth = 640;
+inline constexpr int kPageHeight = 400;
+inline constexpr int kColorCount = 8;
+
+// One cell of the text layer. A double-width character occupies two cells,
+// its left half and its right half; overwriting one half leaves the other
+// holding only that half.
+struct Cell {
+  enum class Part : std::uint8_t { Empty, Single, LeftHalf, RightHalf };
+  char32_t ch = 0;
+  std::uint8_t color = 7;
+  Part part = Part::Empty;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Pixel row 0 at the top, 640 entries a row.
+using Page = std::vector<std::uint8_t>;
+
+// How the one pixel primitive combines a colour with the page.
+enum class DrawMode { Set, Xor };
+
+class Screen {
+ public:
+  explicit Screen(Host& host);
+
+  // --- set-up (called once each, in the driver's order) ---------------------
+  void setTextWindow(int firstRow, int lastRow);
+  void setTextSize(int columns, int rows);
+  void setPages(int active, int display);
+  void setColors(int foreground, std::optional<int> background = std::nullopt);
+  void clear();
+  void setWindow(int x1, int y1, int x2, int y2);
+  void setViewport(int x1, int y1, int x2, int y2);
+
+  // --- text layer ------------------------------------------------------------
+  void locate(int row, int column);
+  void print(std::string_view text);
+  void newLine();
+  void printLine(std::string_view text = {});
+  void printNumber(long long number);
+  // Only the format "###" exists: right-aligned in three cells.
+  void printUsing(std::string_view format, long long number);
+  std::string inputLine(std::string_view prompt);
+
+  // --- keyboard ---------------------------------------------------------------
+  Key waitKey();
+  // The next key as UTF-8 text, or the empty text at once if there is none.
+  std::string pollKey();
+  // Blocks until a key is in the buffer without taking it: the pause between
+  // two polls of the wait for "y" or "Y", so that it sleeps instead of
+  // spinning.
+  void idleUntilKey(WaitKind kind);
+  // A pause of the original's empty counting loop; reads no key.
+  void pause(int counts);
+  KeyBuffer& keys() { return keys_; }
+  const KeyBuffer& keys() const { return keys_; }
+
+  // --- the lesson's one random sequence -----------------------------------
+  double random();
+  std::uint32_t randomState() const { return randomState_; }
+
+  // --- graphics on the active page, logical coordinates, y up -----------
+  void line(int x1, int y1, int x2, int y2, int color);
+  void lineTo(int x, int y, int color);
+  void filledBox(int x1, int y1, int x2, int y2, int color);
+  void circle(int x, int y, int radius, int color);
+  void arc(int x, int y, int radius, int color, double startAngle, double endAngle);
+  void paint(int x, int y, int fillColor, int borderColor);
+  Sprite capture(int x1, int y1, int x2, int y2) const;
+  void putXor(const Sprite& sprite, int x, int y);
+
+  // --- inspection, for composition, the replay and tests ------------------
+  int activePage() const { return activePage_; }
+  int displayPage() const { return displayPage_; }
+  int backgroundColor() const { return background_; }
+  int textColor() const { return textColor_; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+  int textWindowFirst() const { return windowFirst_; }
+  int textWindowLast() const { return windowLast_; }
+  // row 1-25, column 1-80
+  const Cell& cell(int row, int column) const;
+  const Page& page(int index) const { return pages_[static_cast<std::size_t>(index & 1)]; }
+  // The colour number at a logical point of a page, or -1 outside the page.
+  int pixel(int pageIndex, int x, int y) const;
+  struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+  };
+  Point penPosition() const { return pen_; }
+  // Rises with every change of what the composed picture would show.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  // The one pixel primitive every figure is built on: logical point, clipped
+  // to the viewport; points outside draw nothing.
+  void plot(int x, int y, int color, DrawMode mode = DrawMode::Set);
+  bool toPixel(int x, int y, int& px, int& py) const;
+  bool inViewport(int px, int py) const;
+  std::uint8_t& at(int pageIndex, int px, int py) {
+    return pages_[static_cast<std::size_t>(pageIndex)][static_cast<std::size_t>(py * kPageWidth + px)];
+  }
+  void drawLine(int x1, int y1, int x2, int y2, int color);
+  void circlePoints(int cx, int cy, int radius, int color);
+  void putChar(char32_t ch);
+  void writeCell(int row, int column, char32_t ch, Cell::Part part);
+  void touch();
+  Key takeKey(WaitKind kind);
+
+  Host& host_;
+  std::array<Page, 2> pages_;
+  std::array<Cell, kTextRows * kTextColumns> cells_{};
+  int activePage_ = 0;
+  int displayPage_ = 0;
+  bool modeSelected_ = false;
+  int background_ = 0;
+  int textColor_ = 7;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  int windowFirst_ = 1;
+  int windowLast_ = kTextRows;
+  int logicalX1_ = 0;  // logical x of pixel column 0
+  int logicalY2_ = kPageHeight - 1;  // logical y of pixel row 0
+  int viewX1_ = 0, viewY1_ = 0, viewX2_ = kPageWidth - 1, viewY2_ = kPageHeight - 1;
+  Point pen_{};
+  KeyBuffer keys_;
+  std::uint32_t randomState_ = 327680;
+  std::uint64_t version_ = 0;
+};
+
+// The text layer as text, for the replay's transcript and the clipboard.
+// One row is exactly 80 cells: an empty cell or a blank is " ", a
+// double-width character appears once for its two cells, and a cell holding
+// only one half of one is "?".
+std::string textRow(const Screen& screen, int row);
+// The text colour digit of each cell of a row, "." for an empty cell.
+std::string colorRow(const Screen& screen, int row);
+// All 25 rows, trailing blanks dropped, joined by line feeds.
+std::string textLayer(const Screen& screen);
+
+}  // namespace morvalix

@@ -1,0 +1,27 @@
+#pragma once
+// The spine of the program: set-up, title, passes over the frame script
+// until no frame is owed, then the closing screens.
+
+#include "content/frame.h"
+
+namespace morvalix {
+
+inline constexpr std::array<int, 32> kVacantFrameNumbers = {
+    1,  3,  5,  7,  9,  15, 17, 19, 21, 23, 25, 27, 29, 31, 35, 37,
+    39, 41, 43, 47, 49, 51, 53, 61, 63, 65, 67, 69, 71, 73, 75, 81};
+
+// The whole run; returns after the farewell key (the host then ends the
+// program).
+void runLesson(Lesson& lesson);
+void setUpScreen(Screen& screen, DiagramBinding& diagrams);
+void showTitleScreen(Screen& screen);
+void runPass(Lesson& lesson);
+// Marks the vacant numbers done; true if another pass is needed.
+bool closePass(LessonState& state);
+
+// The closing screens.
+void showResults(Screen& screen, const LessonState& state);
+void showCelebration(Screen& screen, const LessonState& state);
+void showFarewell(Screen& screen);
+
+}  // namespace morvalix

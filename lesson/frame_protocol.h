@@ -1,0 +1,29 @@
+#pragma once
+// The steps every frame is presented through: the header, the answer entry,
+// the wrong- and right-answer handlers and the two key waits.
+
+#include "display/screen.h"
+#include "lesson/lesson_state.h"
+
+namespace morvalix {
+
+// Presentation count +1, screen cleared, frame number and score on row 2.
+void showFrameHeader(Screen& screen, LessonState& state);
+// The answer entry at row 19, column 9; returns the typed number, never 0.
+double readAnswer(Screen& screen);
+// Pending count +1, 5 points off from the third presentation on, one key.
+void wrongAnswer(Screen& screen, LessonState& state);
+// 10 points at the first presentation, pending count -1, cursor to row 23
+// column 2, one key.
+void rightAnswer(Screen& screen, LessonState& state);
+// Any key ends it, although the texts ask for Return or the space bar.
+void waitAnyKey(Screen& screen);
+// Only "y" or "Y" ends it; the prompt stands on row 23.
+void waitForY(Screen& screen);
+
+// The numeric value of an entered line as the original's VAL read it:
+// leading blanks, an optional sign, digits with an optional decimal point
+// and an optional exponent, as far as they go; 0 if no number begins it.
+double numericValue(std::string_view text);
+
+}  // namespace morvalix
