@@ -1,0 +1,335 @@
+// The text layer, the set-up, the keyboard and the random sequence of the
+// Screen. The drawing operations are in display/graphics.cpp.
+
+#include "display/screen.h"
+
+#include <algorithm>
+
+#include "display/text.h"
+
+namespace morvalix {
+
+namespace {
+
+bool validColor(int color) { return color >= 0 && color < kColorCount; }
+
+std::size_t cellIndex(int row, int column) {
+  return static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1));
+}
+
+}  // namespace
+
+Screen::Screen(Host& host) : host_(host) {
+  for (auto& page : pages_) page.assign(static_cast<std::size_t>(kPageWidth * kPageHeight), 0);
+}
+
+// --- set-up -------------------------------------------------------------------
+
+void Screen::setTextWindow(int firstRow, int lastRow) {
+  // A band outside rows 1-25, or upside down, is refused without effect.
+  if (firstRow < 1 || lastRow > kTextRows || firstRow > lastRow) return;
+  windowFirst_ = firstRow;
+  windowLast_ = lastRow;
+}
+
+void Screen::setTextSize(int columns, int rows) {
+  // The lesson's layout is the only one this screen has: 80 x 25. Any other
+  // size is refused; the text window stays as it is.
+  (void)columns;
+  (void)rows;
+}
+
+void Screen::setPages(int active, int display) {
+  if ((active != 0 && active != 1) || (display != 0 && display != 1)) return;  // refused
+  if (!modeSelected_) {
+    // The first call selects the 640 x 400 mode, which clears both pages.
+    modeSelected_ = true;
+    for (auto& page : pages_) std::fill(page.begin(), page.end(), 0);
+  }
+  activePage_ = active;
+  displayPage_ = display;
+  touch();
+}
+
+void Screen::setColors(int foreground, std::optional<int> background) {
+  if (!validColor(foreground) || (background && !validColor(*background))) return;  // refused
+  textColor_ = foreground;
+  if (background) {
+    // Colour number 0 is shown in the background colour, so everything
+    // already drawn in 0 changes with it at once.
+    background_ = *background;
+    touch();
+  }
+}
+
+void Screen::clear() {
+  cells_.fill(Cell{});
+  auto& page = pages_[static_cast<std::size_t>(activePage_)];
+  for (int py = viewY1_; py <= viewY2_; ++py) {
+    auto row = page.begin() + py * kPageWidth;
+    std::fill(row + viewX1_, row + viewX2_ + 1, 0);
+  }
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  touch();
+}
+
+void Screen::setWindow(int x1, int y1, int x2, int y2) {
+  // The logical window maps one logical unit to one pixel; a window of any
+  // other size than 640 x 400 would need scaling, which the lesson never
+  // asks for, and is refused.
+  if (x2 - x1 != kPageWidth - 1 || y2 - y1 != kPageHeight - 1) return;
+  logicalX1_ = x1;
+  logicalY2_ = y2;
+}
+
+void Screen::setViewport(int x1, int y1, int x2, int y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // A viewport reaching off the screen is refused.
+  if (x1 < 0 || y1 < 0 || x2 >= kPageWidth || y2 >= kPageHeight) return;
+  viewX1_ = x1;
+  viewY1_ = y1;
+  viewX2_ = x2;
+  viewY2_ = y2;
+}
+
+// --- text -------------------------------------------------------------------
+
+void Screen::locate(int row, int column) {
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;  // refused
+  cursorRow_ = row;
+  cursorColumn_ = column;
+}
+
+void Screen::writeCell(int row, int column, char32_t ch, Cell::Part part) {
+  cells_[cellIndex(row, column)] = Cell{ch, static_cast<std::uint8_t>(textColor_), part};
+}
+
+void Screen::putChar(char32_t ch) {
+  // Control characters are not text; the lesson prints none, and one that
+  // reaches here is dropped rather than shown as a glyph.
+  if (ch < 0x20 || ch == 0x7F) return;
+  const int width = cellWidth(ch);
+  if (cursorColumn_ > kTextColumns || (width == 2 && cursorColumn_ == kTextColumns)) {
+    // The cell left over at the end of the row keeps what it held.
+    newLine();
+  }
+  if (width == 1) {
+    writeCell(cursorRow_, cursorColumn_, ch, Cell::Part::Single);
+  } else {
+    writeCell(cursorRow_, cursorColumn_, ch, Cell::Part::LeftHalf);
+    writeCell(cursorRow_, cursorColumn_ + 1, ch, Cell::Part::RightHalf);
+  }
+  // The column may now be 81: the wrap happens only if another character
+  // follows, so a row filled to column 80 and a line break move down once.
+  cursorColumn_ += width;
+}
+
+void Screen::print(std::string_view text) {
+  for (char32_t ch : toUtf32(text)) putChar(ch);
+  touch();
+}
+
+void Screen::newLine() {
+  cursorColumn_ = 1;
+  if (cursorRow_ == windowLast_) {
+    // Scroll the text window; the pages never move.
+    for (int row = windowFirst_; row < windowLast_; ++row) {
+      std::copy_n(cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(row + 1, 1)), kTextColumns,
+                  cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 1)));
+    }
+    std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(windowLast_, 1)), kTextColumns, Cell{});
+    touch();
+  } else if (cursorRow_ < kTextRows) {
+    ++cursorRow_;
+  }
+}
+
+void Screen::printLine(std::string_view text) {
+  print(text);
+  newLine();
+}
+
+void Screen::printNumber(long long number) {
+  // A sign place (minus, or a blank), the digits, and one trailing blank.
+  std::string text = number < 0 ? "-" : " ";
+  unsigned long long magnitude = number < 0 ? 0ULL - static_cast<unsigned long long>(number)
+                                            : static_cast<unsigned long long>(number);
+  text += std::to_string(magnitude);
+  text += ' ';
+  print(text);
+}
+
+void Screen::printUsing(std::string_view format, long long number) {
+  if (format != "###") return;  // the only field format the lesson uses
+  std::string digits = std::to_string(number);
+  if (digits.size() > 3) {
+    // Too wide for the field: shown in full behind a "%", as the original's
+    // BASIC marks an overflowing field.
+    print("%" + digits);
+    return;
+  }
+  print(std::string(3 - digits.size(), ' ') + digits);
+}
+
+std::string Screen::inputLine(std::string_view prompt) {
+  for (;;) {
+    print(prompt);
+    print("? ");
+    // The typed line stays on the row it starts on: keys that would run past
+    // column 80 are ignored, so the line break after Return always moves
+    // down exactly one row.
+    const int startColumn = cursorColumn_;
+    const int roomCells = std::max(0, kTextColumns + 1 - startColumn);
+    std::u32string line;
+    int usedCells = 0;
+    for (;;) {
+      const Key key = takeKey(WaitKind::Line);
+      if (key == kReturnKey) break;
+      if (key == kBackspaceKey) {
+        if (line.empty()) continue;
+        const int width = cellWidth(line.back());
+        line.pop_back();
+        usedCells -= width;
+        cursorColumn_ -= width;
+        for (int k = 0; k < width; ++k) cells_[cellIndex(cursorRow_, cursorColumn_ + k)] = Cell{};
+        touch();
+        continue;
+      }
+      // Unknown control characters and keys that yield no character are ignored.
+      if (!isPrintableKey(key)) continue;
+      if (usedCells + cellWidth(key) > roomCells) continue;
+      putChar(key);
+      touch();
+      line.push_back(key);
+      usedCells += cellWidth(key);
+    }
+    newLine();
+
+    // The item: leading blanks skipped; a quoted text up to the next quote,
+    // otherwise the text up to the first comma with trailing blanks dropped.
+    std::size_t pos = line.find_first_not_of(U' ');
+    if (pos == std::u32string::npos) pos = line.size();
+    std::u32string item;
+    std::size_t rest = 0;
+    if (pos < line.size() && line[pos] == U'"') {
+      const std::size_t close = line.find(U'"', pos + 1);
+      item = line.substr(pos + 1, close == std::u32string::npos ? std::u32string::npos : close - pos - 1);
+      rest = close == std::u32string::npos ? line.size() : close + 1;
+    } else {
+      const std::size_t comma = line.find(U',', pos);
+      item = line.substr(pos, comma == std::u32string::npos ? std::u32string::npos : comma - pos);
+      while (!item.empty() && item.back() == U' ') item.pop_back();
+      rest = comma == std::u32string::npos ? line.size() : comma;
+    }
+    if (line.find(U',', rest) == std::u32string::npos) return toUtf8(item);
+    // A comma after the item asks for a second item the lesson never wants.
+    newLine();
+    print("再入力してください");
+    newLine();
+  }
+}
+
+// --- keyboard -------------------------------------------------------------
+
+Key Screen::takeKey(WaitKind kind) {
+  if (keys_.empty()) host_.pumpKeys(keys_);
+  while (keys_.empty()) host_.awaitKey(*this, keys_, kind);
+  return *keys_.pop();
+}
+
+Key Screen::waitKey() { return takeKey(WaitKind::Key); }
+
+std::string Screen::pollKey() {
+  host_.pumpKeys(keys_);
+  if (auto key = keys_.pop()) return toUtf8(*key);
+  return {};
+}
+
+void Screen::idleUntilKey(WaitKind kind) {
+  host_.pumpKeys(keys_);
+  while (keys_.empty()) host_.awaitKey(*this, keys_, kind);
+}
+
+void Screen::pause(int counts) {
+  if (counts > 0) host_.pause(*this, counts);
+}
+
+// --- random sequence -------------------------------------------------------
+
+double Screen::random() {
+  randomState_ = (randomState_ * 16598013u + 12820163u) & 0xFFFFFFu;
+  return static_cast<double>(randomState_) / 16777216.0;
+}
+
+// --- inspection ------------------------------------------------------------
+
+const Cell& Screen::cell(int row, int column) const {
+  static const Cell kOutside{};
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return kOutside;
+  return cells_[cellIndex(row, column)];
+}
+
+int Screen::pixel(int pageIndex, int x, int y) const {
+  const int px = x - logicalX1_;
+  const int py = logicalY2_ - y;
+  if ((pageIndex != 0 && pageIndex != 1) || px < 0 || py < 0 || px >= kPageWidth || py >= kPageHeight) return -1;
+  return pages_[static_cast<std::size_t>(pageIndex)][static_cast<std::size_t>(py * kPageWidth + px)];
+}
+
+void Screen::touch() {
+  ++version_;
+  host_.changed(*this);
+}
+
+std::string textRow(const Screen& screen, int row) {
+  std::string out;
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const Cell& cell = screen.cell(row, column);
+    switch (cell.part) {
+      case Cell::Part::Empty:
+        out += ' ';
+        break;
+      case Cell::Part::Single:
+        out += toUtf8(cell.ch);
+        break;
+      case Cell::Part::LeftHalf: {
+        const Cell& next = screen.cell(row, column + 1);
+        if (column < kTextColumns && next.part == Cell::Part::RightHalf && next.ch == cell.ch) {
+          out += toUtf8(cell.ch);
+          ++column;
+        } else {
+          out += '?';
+        }
+        break;
+      }
+      case Cell::Part::RightHalf:
+        out += '?';
+        break;
+    }
+  }
+  return out;
+}
+
+std::string colorRow(const Screen& screen, int row) {
+  std::string out;
+  for (int column = 1; column <= kTextColumns; ++column) {
+    const Cell& cell = screen.cell(row, column);
+    out += cell.part == Cell::Part::Empty ? '.' : static_cast<char>('0' + cell.color);
+  }
+  return out;
+}
+
+std::string textLayer(const Screen& screen) {
+  std::string out;
+  for (int row = 1; row <= kTextRows; ++row) {
+    std::string text = textRow(screen, row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    out += text;
+    if (row < kTextRows) out += '\n';
+  }
+  return out;
+}
+
+}  // namespace morvalix

@@ -1,0 +1,68 @@
+#pragma once
+// The headless replay: the whole lesson run with no window from a given
+// list of key presses, pauses taking no time. Tests, teachers and scripts
+// use it through `morvalix --replay`.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/host.h"
+#include "display/screen.h"
+#include "lesson/lesson_state.h"
+
+namespace morvalix {
+
+// KEYS text as key presses: every character is one key; a line feed, a
+// carriage return and CR LF are one Return each; U+0008 is Backspace.
+// Nothing if the text is not UTF-8.
+std::optional<std::vector<Key>> parseKeys(std::string_view text);
+
+// Called at every wait that finds the key buffer empty, before the next key
+// is delivered; `wait` counts from 1.
+using WaitObserver = std::function<void(const Screen& screen, const LessonState& state, WaitKind kind, int wait)>;
+
+// A host that delivers the given keys one at a time, only when the lesson
+// waits with an empty buffer, and ends the session when they run out.
+class ReplayHost final : public Host {
+ public:
+  ReplayHost(std::vector<Key> keys, const LessonState& state, WaitObserver observer);
+  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override;
+  void pumpKeys(KeyBuffer&) override {}
+  void pause(const Screen&, int) override {}
+  int waits() const { return waits_; }
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+  const LessonState& state_;
+  WaitObserver observer_;
+  int waits_ = 0;
+};
+
+struct ReplayOutcome {
+  bool finished = false;  // false: the keys ran out first
+  int waits = 0;
+  LessonState state;
+};
+
+// Runs the whole lesson, with its frames and diagrams, on the given keys.
+ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer = {});
+
+// The transcript's JSON Lines.
+std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait);
+std::string endRecord(const ReplayOutcome& outcome);
+
+struct ReplayOptions {
+  std::string keysPath;  // "-" for standard input
+  std::string transcriptPath;  // empty: standard output
+  std::string shotsDir;  // empty: no pictures
+};
+
+// `morvalix --replay`: returns the exit status; any failure is one line on
+// standard error and status 2.
+int runReplay(const ReplayOptions& options);
+
+}  // namespace morvalix
