@@ -1,0 +1,204 @@
+// The headless replay: reading KEYS, the transcript, the command line, and
+// the whole lesson answered right at once.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "content/frame.h"
+#include "diagrams/diagrams.h"
+#include "host/replay.h"
+#include "lesson/driver.h"
+#include "support/scripted_host.h"
+
+namespace morvalix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KeysCase {
+  std::string text;
+  std::vector<Key> keys;
+};
+
+TEST(ParseKeys, EveryCharacterIsOneKey) {
+  const KeysCase cases[] = {
+      {"3\n", {U'3', 13}},
+      {"3\r\n", {U'3', 13}},
+      {"\r\r\n\n", {13, 13, 13}},
+      {"1\b2", {U'1', 8, U'2'}},
+      {"１y", {U'１', U'y'}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseKeys(c.text).value(), c.keys) << c.text;
+  EXPECT_FALSE(parseKeys("a\xff").has_value());
+}
+
+// A run that answers every question right at once: the answer comes from the
+// frame being shown, a diagram is stepped with "y", every other wait with a
+// space.
+std::u32string rightAtOnceKeys() {
+  testing::ScriptedHost host;
+  LessonState state;
+  const FrameScript& script = lessonFrameScript();
+  std::u32string typed;
+  std::u32string pending;
+  host.chooser = [&](const Screen&, WaitKind kind) -> std::optional<Key> {
+    Key key = U' ';
+    if (kind == WaitKind::Y) key = U'y';
+    if (kind == WaitKind::Line) {
+      if (pending.empty()) {
+        const Frame& frame = script[*findFrame(script, state.currentFrame)];
+        const int answer = frame.kind == FrameKind::PercentQuestion ? static_cast<int>(frame.lowerBound)
+                                                                    : frame.rightChoice;
+        pending = toUtf32(std::to_string(answer)) + U"\r";
+      }
+      key = pending.front();
+      pending.erase(0, 1);
+    }
+    typed.push_back(key);
+    return key;
+  };
+  Screen screen(host);
+  LessonDiagrams diagrams;
+  Lesson lesson{screen, state, script, diagrams};
+  runLesson(lesson);
+  EXPECT_EQ(state.score, kMaxScore);
+  return typed;
+}
+
+struct Run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+Run runProgram(const std::string& arguments, const std::string& input = "") {
+  const fs::path dir = fs::temp_directory_path() / ("morvalix-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in", std::ios::binary) << input;
+  const std::string command = std::string(MORVALIX_BINARY) + " " + arguments + " <" + (dir / "in").string() + " >" +
+                              (dir / "out").string() + " 2>" + (dir / "err").string();
+  Run run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::stringstream out, err;
+  out << std::ifstream(dir / "out").rdbuf();
+  err << std::ifstream(dir / "err").rdbuf();
+  run.out = out.str();
+  run.err = err.str();
+  fs::remove_all(dir);
+  return run;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class ReplayProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("morvalix-replay-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+  fs::path dir;
+};
+
+TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
+  const std::string keys = write("keys", toUtf8(rightAtOnceKeys()));
+  const Run run = runProgram("--replay " + keys + " --transcript " + (dir / "t.jsonl").string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::stringstream text;
+  text << std::ifstream(dir / "t.jsonl").rdbuf();
+  const auto records = lines(text.str());
+  ASSERT_FALSE(records.empty());
+  const std::string& last = records.back();
+  EXPECT_EQ(last.rfind("{\"end\": \"finished\", \"waits\": " + std::to_string(records.size() - 1) + ", \"score\": 460, ",
+                       0),
+            0u)
+      << last;
+  for (const Frame& frame : lessonFrameScript()) {
+    EXPECT_NE(last.find("\"" + std::to_string(frame.number) + "\": 1"), std::string::npos) << frame.number;
+  }
+  EXPECT_FALSE(fs::exists(dir / "t.jsonl.part"));
+}
+
+TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
+  const Run run = runProgram("--replay - --shots " + (dir / "shots").string(), "x\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto records = lines(run.out);
+  ASSERT_EQ(records.size(), 3u);
+  // The title screen's wait, then the first key of frame 2's answer entry.
+  EXPECT_EQ(records[0].rfind("{\"wait\": 1, \"kind\": \"key\", \"frame\": 0, \"score\": 0, \"rows\": [\"", 0), 0u);
+  EXPECT_NE(records[0].find("MORVALIX Ver1.3    Brelk"), std::string::npos);
+  EXPECT_NE(records[0].find("\"colors\": [\"" + std::string(80, '.') + "\""), std::string::npos);
+  EXPECT_EQ(records[1].rfind("{\"wait\": 2, \"kind\": \"line\", \"frame\": 2, ", 0), 0u);
+  EXPECT_NE(records[1].find("x"), std::string::npos);
+  EXPECT_EQ(records[2].rfind("{\"end\": \"out-of-keys\", \"waits\": 3, \"score\": 0, \"presentations\": {\"2\": 1}}", 0),
+            0u)
+      << records[2];
+  EXPECT_TRUE(fs::exists(dir / "shots" / "000001.png"));
+  EXPECT_TRUE(fs::exists(dir / "shots" / "000003.png"));
+  EXPECT_FALSE(fs::exists(dir / "shots" / "000004.png"));
+  EXPECT_GT(fs::file_size(dir / "shots" / "000001.png"), 100u);
+}
+
+TEST_F(ReplayProgram, BadInputIsOneLineOnStandardErrorAndStatus2) {
+  const std::string notUtf8 = write("bad", "1\xff\n");
+  const std::string good = write("good", "x");
+  write("plainfile", "");
+  const std::string cases[] = {
+      "--bogus",
+      "--replay",
+      "--replay " + (dir / "missing").string(),
+      "--replay " + dir.string(),
+      "--replay " + notUtf8,
+      "--replay " + good + " --transcript " + (dir / "no" / "such" / "t.jsonl").string(),
+      "--replay " + good + " --shots " + (dir / "plainfile").string(),
+      "--replay " + good + " --scale 2",
+      "--transcript x",
+      "--scale 0",
+  };
+  for (const auto& arguments : cases) {
+    const Run run = runProgram(arguments);
+    EXPECT_EQ(run.status, 2) << arguments;
+    EXPECT_EQ(lines(run.err).size(), 1u) << arguments << ": " << run.err;
+    EXPECT_EQ(run.out, "") << arguments;
+  }
+  EXPECT_FALSE(fs::exists(dir / "no"));
+}
+
+TEST_F(ReplayProgram, AFullOutputFailsInsteadOfReportingSuccess) {
+  const std::string good = write("good", "x\n1\n");
+  const int raw = std::system((std::string(MORVALIX_BINARY) + " --replay " + good + " >/dev/full 2>/dev/null").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+}
+
+TEST_F(ReplayProgram, HelpAndVersion) {
+  const Run help = runProgram("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--replay", "--transcript", "--shots", "--scale", "--fullscreen", "--version"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  const Run version = runProgram("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("morvalix ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace morvalix
