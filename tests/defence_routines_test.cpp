@@ -1,0 +1,355 @@
+// The cell figures and the routines of the defence sequence, each run alone
+// on a black page with a host that answers every key wait at once.
+
+#include "diagrams/defence_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace morvalix {
+namespace {
+
+// Gives a key at every wait (a different one each time: any key must do) and
+// records what was waited for and every pause.
+class ScriptedHost final : public Host {
+ public:
+  std::vector<WaitKind> waits;
+  std::vector<int> pauses;
+  std::function<void(const Screen&)> onWait;
+  std::function<void(const Screen&)> onPause;
+
+  int keyWaits() const { return static_cast<int>(std::count(waits.begin(), waits.end(), WaitKind::Key)); }
+
+  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
+    waits.push_back(kind);
+    if (onWait) onWait(screen);
+    static constexpr Key kAnyKeys[] = {kSpaceKey, kReturnKey, U'a', U'n', kNonCharacterKey};
+    keys.push(kind == WaitKind::Y ? Key{U'y'} : kAnyKeys[waits.size() % std::size(kAnyKeys)]);
+  }
+  void pumpKeys(KeyBuffer&) override {}
+  void pause(const Screen& screen, int counts) override {
+    pauses.push_back(counts);
+    if (onPause) onPause(screen);
+  }
+};
+
+// A screen set up as the driver sets it up, with the sprite set built on it,
+// turned white on black and cleared as every diagram begins.
+struct Stage {
+  ScriptedHost host;
+  Screen screen{host};
+  SpriteSet sprites;
+
+  Stage() {
+    screen.setTextWindow(1, 25);
+    screen.setTextSize(80, 25);
+    screen.setPages(1, 0);
+    screen.setColors(7, 1);
+    screen.clear();
+    screen.setWindow(0, 0, 639, 399);
+    screen.setViewport(0, 0, 639, 399);
+    sprites = buildSpriteSet(screen);
+    screen.setColors(7, 0);
+    screen.clear();
+  }
+  const Sprite& operator[](SpriteId id) const { return sprites[id]; }
+  const Page& page() const { return screen.page(0); }
+};
+
+// Sprites put on a black page, for comparing whole pages.
+Page picture(std::initializer_list<std::pair<const Sprite*, Screen::Point>> puts) {
+  Stage reference;
+  for (const auto& [sprite, at] : puts) reference.screen.putXor(*sprite, at.x, at.y);
+  return reference.page();
+}
+
+bool holdsChar(const Screen& screen, int row, int column, char32_t ch) {
+  const Cell& cell = screen.cell(row, column);
+  return cell.ch == ch && cell.part != Cell::Part::RightHalf;
+}
+
+std::set<std::pair<int, int>> antibodyMarks(const Screen& screen) {
+  std::set<std::pair<int, int>> marks;
+  for (int row = 1; row <= kTextRows; ++row)
+    for (int column = 1; column <= kTextColumns; ++column)
+      if (holdsChar(screen, row, column, U'Y')) marks.insert({row, column});
+  return marks;
+}
+
+int countPixels(const Screen& screen, int color) {
+  const Page& page = screen.page(0);
+  return static_cast<int>(std::count(page.begin(), page.end(), static_cast<std::uint8_t>(color)));
+}
+
+TEST(CellFigures, BCellIsAGreenDiscInItsSquareWithItsLabel) {
+  Stage stage;
+  drawBCellFigure(stage.screen);
+  EXPECT_EQ(stage.screen.pixel(0, 471, 312), 2);
+  EXPECT_EQ(stage.screen.pixel(0, 415, 312), 2);
+  EXPECT_EQ(stage.screen.pixel(0, 527, 312), 2);
+  EXPECT_EQ(stage.screen.pixel(0, 471, 368), 2);
+  EXPECT_EQ(stage.screen.pixel(0, 471, 256), 2);
+  EXPECT_EQ(stage.screen.pixel(0, 420, 360), 0) << "corner of the square, outside the disc";
+  int inside = 0;
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x) {
+      const int p = stage.screen.pixel(0, x, y);
+      if (p == 0) continue;
+      EXPECT_EQ(p, 2);
+      EXPECT_TRUE(x >= 415 && x <= 527 && y >= 256 && y <= 368) << x << "," << y;
+      ++inside;
+    }
+  // Roughly pi * 56^2, the disc and not only its ring.
+  EXPECT_GT(inside, 9500);
+  EXPECT_LT(inside, 10300);
+  EXPECT_TRUE(holdsChar(stage.screen, 6, 57, U'Ｂ'));
+  EXPECT_TRUE(holdsChar(stage.screen, 6, 59, U'細'));
+  EXPECT_TRUE(holdsChar(stage.screen, 6, 61, U'胞'));
+}
+
+TEST(CellFigures, TCellIsABlueDiscWithFourRedSpikesInItsSquare) {
+  Stage stage;
+  drawTCellFigure(stage.screen);
+  EXPECT_EQ(stage.screen.pixel(0, 471, 104), 1);
+  // Each spike runs diagonally 16 pixels from a corner towards the centre.
+  const Screen::Point corners[] = {{415, 160}, {527, 160}, {415, 48}, {527, 48}};
+  for (const auto& corner : corners) {
+    const int sx = corner.x < 471 ? 1 : -1;
+    const int sy = corner.y < 104 ? 1 : -1;
+    for (int i = 0; i <= 16; ++i)
+      EXPECT_EQ(stage.screen.pixel(0, corner.x + sx * i, corner.y + sy * i), 4)
+          << "spike from " << corner.x << "," << corner.y << " step " << i;
+    EXPECT_EQ(stage.screen.pixel(0, corner.x + sx * 17, corner.y + sy * 17), 1);
+    EXPECT_EQ(stage.screen.pixel(0, corner.x + sx * 4, corner.y), 0) << "beside the spike";
+  }
+  for (int y = 0; y < kPageHeight; ++y)
+    for (int x = 0; x < kPageWidth; ++x) {
+      const int p = stage.screen.pixel(0, x, y);
+      if (p == 0) continue;
+      EXPECT_TRUE(p == 1 || p == 4);
+      EXPECT_TRUE(x >= 415 && x <= 527 && y >= 48 && y <= 160) << x << "," << y;
+    }
+  EXPECT_EQ(countPixels(stage.screen, 4), 4 * 17);
+  EXPECT_TRUE(holdsChar(stage.screen, 19, 57, U'Ｔ'));
+  EXPECT_TRUE(holdsChar(stage.screen, 19, 61, U'胞'));
+}
+
+TEST(HivTriad, PutsThreeParticlesAroundItsReferencePointAndASecondPutRemovesThem) {
+  Stage stage;
+  const Sprite* particle = &stage[SpriteId::HivParticle];
+  putHivTriad(stage.screen, stage.sprites, 40, 335);
+  EXPECT_EQ(stage.page(), picture({{particle, {40, 303}}, {particle, {56, 335}}, {particle, {72, 303}}}));
+  putHivTriad(stage.screen, stage.sprites, 40, 335);
+  EXPECT_EQ(countPixels(stage.screen, 0), kPageWidth * kPageHeight);
+}
+
+struct ThresholdCase {
+  int threshold;
+  int firstWaitWithCaption;
+};
+
+class AdvanceBacteria : public testing::TestWithParam<ThresholdCase> {};
+
+TEST_P(AdvanceBacteria, ThreeBacteriaStepRightAndTheCaptionComesAfterTheThreshold) {
+  const auto [threshold, firstWaitWithCaption] = GetParam();
+  Stage stage;
+  const Sprite* bacterium = &stage[SpriteId::Bacterium];
+  std::vector<bool> captionShown;
+  std::vector<bool> pageAsExpected;
+  stage.host.onWait = [&](const Screen& screen) {
+    const int c = stage.host.keyWaits();
+    captionShown.push_back(holdsChar(screen, 6, 5, U'細'));
+    pageAsExpected.push_back(screen.page(0) == picture({{bacterium, {16 * c + 31, 336}},
+                                                        {bacterium, {16 * c + 79, 304}},
+                                                        {bacterium, {16 * c + 47, 272}}}));
+  };
+  advanceBacteria(stage.screen, stage.sprites, threshold, {6, 5, "細菌が侵入"});
+
+  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(18, WaitKind::Key));
+  for (int wait = 1; wait <= 18; ++wait) {
+    EXPECT_EQ(captionShown[static_cast<std::size_t>(wait - 1)], wait >= firstWaitWithCaption) << "wait " << wait;
+    EXPECT_TRUE(pageAsExpected[static_cast<std::size_t>(wait - 1)]) << "only step " << wait << "'s bacteria";
+  }
+  // The routine leaves the bacteria of the last step where they are.
+  EXPECT_EQ(stage.page(), picture({{bacterium, {319, 336}}, {bacterium, {367, 304}}, {bacterium, {335, 272}}}));
+  EXPECT_TRUE(holdsChar(stage.screen, 6, 13, U'入'));
+  EXPECT_TRUE(stage.host.pauses.empty());
+}
+
+// The caption is first printed at step threshold + 1, after that step's key
+// press, so the pupil first sees it at the wait of the step after.
+INSTANTIATE_TEST_SUITE_P(Thresholds, AdvanceBacteria,
+                         testing::Values(ThresholdCase{3, 5}, ThresholdCase{4, 6}));
+
+TEST(FlashSignal, FlashesTwentyTimesInYellowAndLeavesABlackLineOverWhatItCrossed) {
+  struct Case {
+    int pause;
+  };
+  for (const Case& c : {Case{30}, Case{100}, Case{20}}) {
+    Stage stage;
+    stage.screen.filledBox(50, 0, 60, 20, 2);
+    int yellowAtPause = 0;
+    stage.host.onPause = [&](const Screen& screen) {
+      if (screen.pixel(0, 10, 10) == 6 && screen.pixel(0, 55, 10) == 6 && screen.pixel(0, 100, 10) == 6)
+        ++yellowAtPause;
+    };
+    flashSignal(stage.screen, {10, 10}, {100, 10}, c.pause);
+    EXPECT_EQ(stage.host.pauses, std::vector<int>(20, c.pause));
+    EXPECT_EQ(yellowAtPause, 20);
+    EXPECT_TRUE(stage.host.waits.empty());
+    EXPECT_EQ(stage.screen.pixel(0, 55, 10), 0) << "the black line cuts the green box";
+    EXPECT_EQ(stage.screen.pixel(0, 55, 11), 2);
+    EXPECT_EQ(stage.screen.pixel(0, 55, 9), 2);
+    EXPECT_EQ(countPixels(stage.screen, 6), 0);
+  }
+}
+
+TEST(AntibodyBurst, SpreadsFromBelowTheBCellToBelowTheBacteriaAndLeavesNineMarks) {
+  using Marks = std::set<std::pair<int, int>>;
+  Stage stage;
+  std::vector<Marks> atWaits;
+  stage.host.onWait = [&](const Screen& screen) { atWaits.push_back(antibodyMarks(screen)); };
+  antibodyBurst(stage.screen);
+
+  // What the pupil sees at each of the seven key waits.
+  const std::vector<Marks> expected{
+      {{10, 59}, {11, 57}, {11, 55}},
+      {{10, 59}, {11, 57}, {11, 55}, {10, 53}, {9, 51}, {8, 49}},
+      {{10, 59}, {11, 57}, {11, 55}, {10, 53}, {9, 51}, {8, 49}, {7, 47}, {5, 43}},
+      {{10, 59}, {11, 57}, {11, 55}, {10, 53}, {9, 51}, {8, 49}, {7, 47}, {5, 43}, {9, 47}, {5, 41}, {9, 45}},
+      {{11, 55}, {10, 53}, {9, 51}, {8, 49}, {7, 47}, {5, 43}, {9, 47}, {5, 41}, {9, 45}, {5, 45}},
+      {{10, 53}, {9, 51}, {8, 49}, {7, 47}, {5, 43}, {9, 47}, {5, 41}, {9, 45}, {5, 45}, {7, 49}, {9, 43}},
+      {{8, 49}, {7, 47}, {5, 43}, {9, 47}, {5, 41}, {9, 45}, {5, 45}, {7, 49}, {9, 43}},
+  };
+  EXPECT_EQ(stage.host.waits, std::vector<WaitKind>(7, WaitKind::Key));
+  EXPECT_EQ(atWaits, expected);
+  // The last group comes without a wait.
+  const Marks nine{{5, 41}, {5, 43}, {5, 45}, {7, 47}, {7, 49}, {7, 51}, {9, 43}, {9, 45}, {9, 47}};
+  EXPECT_EQ(antibodyMarks(stage.screen), nine);
+  EXPECT_EQ(countPixels(stage.screen, 0), kPageWidth * kPageHeight) << "marks are text, not pixels";
+}
+
+TEST(MacrophageSortie, WalksOutAndBackOneBlockAStepWithThirtyThreeWaits) {
+  Stage stage;
+  const Sprite* active = &stage[SpriteId::MacrophageA];
+  const Sprite* resting = &stage[SpriteId::MacrophageB];
+  stage.screen.putXor(*active, 79, 32);
+  std::vector<Page> atWaits;
+  stage.host.onWait = [&](const Screen& screen) { atWaits.push_back(screen.page(0)); };
+  macrophageSortie(stage.screen, stage.sprites);
+
+  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(33, WaitKind::Key));
+  for (int k = 1; k <= 16; ++k)
+    EXPECT_EQ(atWaits[static_cast<std::size_t>(k - 1)], picture({{active, {79 + 11 * k, 32 + 10 * k}}}))
+        << "walk out, step " << k;
+  EXPECT_EQ(atWaits[16], picture({{resting, {255, 192}}}));
+  for (int k = 1; k <= 16; ++k)
+    EXPECT_EQ(atWaits[static_cast<std::size_t>(16 + k)], picture({{resting, {255 - 11 * k, 192 - 10 * k}}}))
+        << "walk back, step " << k;
+  EXPECT_EQ(stage.page(), picture({{resting, {79, 32}}}));
+}
+
+TEST(MacrophageSortie, EatsTheBacteriaAndTheAntibodiesAndShowsItsCaption) {
+  Stage stage;
+  const Sprite* bacterium = &stage[SpriteId::Bacterium];
+  const Sprite* resting = &stage[SpriteId::MacrophageB];
+  // The scene as the defence sequence leaves it: bacteria at their last
+  // places, the nine antibody marks, the macrophage awake.
+  stage.screen.putXor(*bacterium, 319, 336);
+  stage.screen.putXor(*bacterium, 367, 304);
+  stage.screen.putXor(*bacterium, 335, 272);
+  antibodyBurst(stage.screen);
+  stage.screen.putXor(stage[SpriteId::MacrophageA], 79, 32);
+  stage.host.waits.clear();
+
+  bool captionAtMiddleWait = false;
+  bool marksAtMiddleWait = true;
+  stage.host.onWait = [&](const Screen& screen) {
+    if (stage.host.waits.size() != 17) return;
+    captionAtMiddleWait = holdsChar(screen, 6, 2, U'細') && holdsChar(screen, 6, 16, U'た');
+    marksAtMiddleWait = !antibodyMarks(screen).empty();
+  };
+  macrophageSortie(stage.screen, stage.sprites, Caption{6, 2, "細菌が食べられた"});
+
+  EXPECT_EQ(stage.host.keyWaits(), 33);
+  EXPECT_TRUE(captionAtMiddleWait);
+  EXPECT_FALSE(marksAtMiddleWait);
+  EXPECT_TRUE(antibodyMarks(stage.screen).empty());
+  // Back at rest exactly as it started, on black.
+  const Page rest = picture({{resting, {79, 32}}});
+  for (int y = 32; y <= 192; ++y)
+    for (int x = 79; x <= 239; ++x) ASSERT_EQ(stage.screen.pixel(0, x, y), rest[static_cast<std::size_t>((399 - y) * kPageWidth + x)]);
+  // The box it ate from is black; only what lay beyond its right edge is left
+  // of the bacterium at (367,304).
+  for (int y = 192; y <= 360; ++y)
+    for (int x = 240; x <= 415; ++x) ASSERT_EQ(stage.screen.pixel(0, x, y), 0) << x << "," << y;
+}
+
+// The lesson's generator, stepped n times.
+std::uint32_t afterRandomSteps(std::uint32_t state, int n) {
+  for (int i = 0; i < n; ++i)
+    state = static_cast<std::uint32_t>((std::uint64_t{state} * 16598013u + 12820163u) % (1u << 24));
+  return state;
+}
+
+TEST(ScatterSwarm, PutsTwoHundredPairsAtPlacesFromTheSequenceAndStaysInsideThePage) {
+  Stage stage;
+  const Sprite& bacterium = stage[SpriteId::Bacterium];
+  const Sprite& particle = stage[SpriteId::HivParticle];
+  Stage reference;
+  std::uint32_t state = stage.screen.randomState();
+  const auto next = [&] {
+    state = afterRandomSteps(state, 1);
+    return state / 16777216.0;
+  };
+  bool onePairAtFirstPause = false;
+  Page firstPut;
+  for (int i = 0; i < 200; ++i) {
+    const double r1 = next(), r2 = next();
+    const Screen::Point b{static_cast<int>(r1 * 550), static_cast<int>(r2 * 380)};
+    const double r3 = next(), r4 = next();
+    const Screen::Point p{static_cast<int>(r3 * 591), static_cast<int>(r4 * 380)};
+    ASSERT_TRUE(b.x >= 0 && b.x + bacterium.width - 1 <= 639 && b.y >= 0 && b.y + bacterium.height - 1 <= 398);
+    ASSERT_TRUE(p.x >= 0 && p.x + particle.width - 1 <= 639 && p.y >= 0 && p.y + particle.height - 1 <= 398);
+    reference.screen.putXor(bacterium, b.x, b.y);
+    if (i == 0) firstPut = reference.page();
+    reference.screen.putXor(particle, p.x, p.y);
+  }
+  stage.host.onPause = [&](const Screen& screen) {
+    if (stage.host.pauses.size() == 1) onePairAtFirstPause = screen.page(0) == firstPut;
+  };
+
+  const std::uint32_t before = stage.screen.randomState();
+  scatterSwarm(stage.screen, stage.sprites);
+  EXPECT_EQ(stage.screen.randomState(), afterRandomSteps(before, 800));
+  EXPECT_EQ(stage.page(), reference.page());
+  EXPECT_TRUE(onePairAtFirstPause) << "the bacterium comes before the pause, the particle after";
+  EXPECT_EQ(stage.host.pauses, std::vector<int>(200, 20));
+  EXPECT_TRUE(stage.host.waits.empty());
+
+  scatterSwarm(stage.screen, stage.sprites);
+  EXPECT_EQ(stage.screen.randomState(), afterRandomSteps(before, 1600));
+}
+
+TEST(DefenceNotices, ClearingRemovesTheVerticalNoticeAndBothCaptions) {
+  Stage stage;
+  const char* items[] = {"細", "菌", "侵", "入", "の", "連", "絡", "が ", "ゆ", "く "};
+  for (int i = 0; i < 10; ++i) printAt(stage.screen, 6 + i, 73, items[i]);
+  printAt(stage.screen, 19, 31, "Ｔ細胞から指令が出る");
+  printAt(stage.screen, 12, 39, "抗体が出て細菌の動きを止める");
+  printAt(stage.screen, 19, 57, "Ｔ細胞");
+  clearDefenceNotices(stage.screen);
+  Stage blank;
+  printAt(blank.screen, 19, 57, "Ｔ細胞");
+  EXPECT_EQ(textLayer(stage.screen), textLayer(blank.screen));
+}
+
+}  // namespace
+}  // namespace morvalix
