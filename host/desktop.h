@@ -1,0 +1,22 @@
+#pragma once
+// The lesson in a desktop window: the composed picture scaled by a whole
+// factor, the pupil's keys as typed, and the window's own keys.
+
+#include <string>
+
+namespace morvalix {
+
+struct DesktopOptions {
+  int scale = 0;  // 0 = the largest whole factor that fits the desktop
+  bool fullscreen = false;
+};
+
+// Runs the whole lesson in a window and returns the program's exit status:
+// 0 after the farewell or when the pupil chose to leave, 2 when no window
+// can be opened, 128 + the signal's number after SIGINT or SIGTERM.
+int runDesktop(const DesktopOptions& options);
+
+// The keys of the window, for --help.
+std::string desktopHelp();
+
+}  // namespace morvalix
