@@ -5,9 +5,11 @@
 // its row from column 2, a page line its row from its column; feedback prints
 // from column 1 of row 21, so one feedback line takes at most 80 cells except
 // the long ones (81 to 160 cells, two rows), and all lines of one feedback fit
-// rows 21 to 23. A page line that opens a paragraph starts with a full-width
-// blank two columns before the column of the other lines, so that the first
-// visible characters of a page stand in one column.
+// rows 21 to 23. A long line is written as two literals that part where the
+// screen wraps it, after its first 80 cells. A page line that opens a
+// paragraph starts with a full-width blank two columns before the column of
+// the other lines, so that the first visible characters of a page stand in
+// one column.
 
 #include "content/frame.h"
 
@@ -71,7 +73,7 @@ FrameScript buildLessonFrameScript() {
        .choices = {{1, 7, "１，Ｔ細胞"}, {2, 9, "２，Ｂ細胞"}, {3, 11, "３，マクロファージ"}, {4, 13, "４，好中球"}},
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"違います。司令官はアンテナを持っているものです。もう一度見よう。"},
-       .rightFeedback = {"正解。Ｔ細胞などが「リンフォカイン」という物質を出すと、マクロファージなどが"
+       .rightFeedback = {"正解。Ｔ細胞などが「リンフォカイン」という物質を放出すると、マクロファージなどが"
                          "病原体をはげしく攻撃します。（Ｔ細胞には、免疫の働きをおさえるものもいます。）"},
        .wrongDiagram = DiagramId::WhiteBloodCellChart,
        .retryFrame = 10},
@@ -81,8 +83,8 @@ FrameScript buildLessonFrameScript() {
        .lines = {{4, 2, "キラー、ヘルパー、サプレッサーなどの種類がある白血球はどれでしょう？"}},
        .choices = {{1, 7, "１，Ｔ細胞"}, {2, 10, "２，Ｂ細胞"}, {3, 13, "３，マクロファージ"}, {4, 16, "４，好中球"}},
        .rightChoice = 1,
-       .otherWrongFeedback = FeedbackLines{"違います。もう一度もどって、最後の説明をよく読んで下さい。"
-                                           "その中にヒントがかくれています。"},
+       .otherWrongFeedback = FeedbackLines{"違います。もう一度もどって、答えたあとに出てくる最後の説明を、よく読んで下さい。"
+                                           "その中に、ヒントがかくれています。"},
        .rightFeedback = {"正解。胸腺で、細菌などを見分ける方法を訓練されるのです。"},
        .retryFrame = 8},
 
@@ -134,8 +136,8 @@ FrameScript buildLessonFrameScript() {
        .choices = {{1, 7, "１，赤血球"}, {2, 9, "２，Ｂ細胞"}, {3, 11, "３，マクロファージ"}, {4, 13, "４，好中球"}},
        .rightChoice = 2,
        .otherWrongFeedback = FeedbackLines{"違います。命令はＢからＴへ、ＴからＢへと飛びます。もう一度見よう。"},
-       .rightFeedback = {"正解。おもにＢ細胞が、病原体の弱点を覚えているのです。"
-                         "（正確にいうと、Ｔ細胞も覚えています。）"},
+       .rightFeedback = {"正解。おもにＢ細胞が、病原体の弱点をしっかりと覚えているのです。（正確にいうと、"
+                         "Ｔ細胞も覚えています。）"},
        .wrongDiagram = DiagramId::WhiteBloodCellChart,
        .retryFrame = 18},
 
@@ -225,8 +227,8 @@ FrameScript buildLessonFrameScript() {
 
       {.number = 33,
        .kind = FrameKind::InfoPage,
-       .lines = {{4, 4, "　病気のときに熱が出るのは、白血球が細菌やウイルスと戦って"},
-                 {6, 6, "いるからです。"},
+       .lines = {{4, 4, "　病気のときに熱が出るのは、白血球が"},
+                 {6, 6, "細菌やウイルスと戦っているからです。"},
                  {8, 4, "　マクロファージが「インターロイキン１」を出すと熱が出て、"},
                  {10, 6, "ほかの白血球の活動が高まるのです。"}},
        .keyPrompt = ScreenLine{15, 18, kKeyPrompt}},
@@ -250,10 +252,10 @@ FrameScript buildLessonFrameScript() {
                    {3, 11, "３，Ｂ細胞を活性化するため"},
                    {4, 13, "４，その病原体に対する抗体をできやすくするため"}},
        .rightChoice = 4,
-       .otherWrongFeedback = FeedbackLines{"違います。ワクチンは人工的に免疫を作るもので、初めて使ったのはジェンナー"
-                                           "です。抗原とは、抗体を作らせるもとになるものです。"},
-       .rightFeedback = {"正解。例えば、ごく弱い結核菌を接種すると、病気にならずに免疫ができ、あとで"
-                         "強い菌が入ってきても、すぐに抗体ができて発病しないのです。"},
+       .otherWrongFeedback = FeedbackLines{"違います。ワクチンは、人工的に免疫を作るもので、初めて使ったのはジェンナーです。"
+                                           "抗原とは、抗体を作らせるもとになるものです。"},
+       .rightFeedback = {"正解。たとえば、ごく弱い結核菌を接種すると、病気にならないで免疫ができるのです。"
+                         "あとで強い菌が入ってきても、すぐに抗体ができて発病しません。"},
        .retryFrame = 36},
 
       // --- cancer, and the turn to the AIDS virus -------------------------------
@@ -293,8 +295,8 @@ FrameScript buildLessonFrameScript() {
                    {4, 13, "４，先天性 抗体 不完全 症候群"}},
        .rightChoice = 3,
        .otherWrongFeedback = FeedbackLines{"違います。「先天性」とは、生まれつきという意味です。"},
-       .rightFeedback = {"正解。特にカビやがん、ウイルスに対する免疫が弱くなります。がんの放射線治療"
-                         "などでも後天的な免疫不全になりますが、それはエイズとはいいません。"},
+       .rightFeedback = {"正解。特にカビやがん、ウイルスに対する免疫が弱くなります。がんの放射線治療でも、"
+                         "後天的な免疫不全になることがありますが、それはエイズとはいいません。"},
        .retryFrame = 44},
 
       {.number = 45,
@@ -343,8 +345,8 @@ FrameScript buildLessonFrameScript() {
                    {3, 11, "３，マクロファージが体を攻撃し始める。"}},
        .rightChoice = 2,
        .otherWrongFeedback = FeedbackLines{"違います。免疫が弱くなるのです。"},
-       .rightFeedback = {"正解。免疫の司令官がこわされるので、ふだんは害のないカビやウイルスが病気を"
-                         "起こします。これを「日和見（ひよりみ）感染」といいます。"},
+       .rightFeedback = {"正解。免疫の司令官がこわされると、ふだんならまったく害のないカビやウイルスでも、"
+                         "病気を起こします。これを「日和見（ひよりみ）感染」といいます。"},
        .wrongDiagram = DiagramId::HivInfectionAndOnset,
        .retryFrame = 52},
 
@@ -379,8 +381,8 @@ FrameScript buildLessonFrameScript() {
                    {3, 11, "３，感染のおそれはない。"}},
        .rightChoice = 3,
        .otherWrongFeedback = FeedbackLines{"理論的には感染もありうるかもしれませんが、実際にはないようです。"},
-       .rightFeedback = {"正解。かみそりを共用して感染した例は知られていないようです。きちんと消毒"
-                         "すれば、かみそりから感染することはありません。"},
+       .rightFeedback = {"正解。かみそりを共用して感染した例は知られていないようです。きちんと消毒すれば、"
+                         "かみそりから感染することはありません。"},
        .retryFrame = 56},
 
       {.number = 57,
@@ -391,9 +393,8 @@ FrameScript buildLessonFrameScript() {
                    {3, 11, "３，エイズという病気を起こすウイルス"}},
        .rightChoice = 3,
        .otherWrongFeedback = FeedbackLines{"ブー、違います。これをまちがえるとは、びっくりですねえ。"},
-       .rightFeedback = {"正解。血液、精液、膣分泌液にふくまれる感染力の弱いウイルスで、大量でないと"
-                         "感染しません。膣の粘膜の下の受容体でふえるそうです。体液を交換しなければ"
-                         "よいのです。"},
+       .rightFeedback = {"正解。血液、精液、膣分泌液にふくまれる、感染力の弱いウイルスで、大量でなければ、"
+                         "感染しません。膣の粘膜の下の受容体でふえるそうです。体液を交換しなければ大丈夫。"},
        .retryFrame = 57},
 
       {.number = 58,
@@ -426,8 +427,8 @@ FrameScript buildLessonFrameScript() {
        .rightChoice = 4,
        .choiceFeedback = {{1, {"違います。これをまちがえたら、本当に大変ですよ。"}}},
        .otherWrongFeedback = FeedbackLines{"違います。だからこそ、性行為感染症なのです。"},
-       .rightFeedback = {"正解。危険なのは、血液、精液、膣分泌液だけです。ＨＩＶは粘膜の中でふえる"
-                         "といわれています。"},
+       .rightFeedback = {"正解。ＨＩＶ感染の危険があるのは、血液、精液、膣分泌液の三つだけです。ＨＩＶは、"
+                         "粘膜の中でふえるといわれています。"},
        .retryFrame = 60},
 
       {.number = 62,
@@ -436,8 +437,8 @@ FrameScript buildLessonFrameScript() {
        .choices = {{1, 7, "１，ある。"}, {2, 10, "２，ない。"}},
        .rightChoice = 2,
        .otherWrongFeedback = FeedbackLines{"違います。免疫のしくみに関係があり、ほかの病原体があばれるのです。"},
-       .rightFeedback = {"正解。免疫が落ちて、いろいろな病気で死ぬのです。発病まで何十年もかかること"
-                         "もありますが、エイズが発病すると３年以内に７５％が死亡します。"},
+       .rightFeedback = {"正解。免疫が落ちて、いろいろな病気で死ぬのです。発病まで数十年かかる人もいます。"
+                         "でも、エイズが発病すると、３年以内に７５％が死亡します。"},
        .wrongDiagram = DiagramId::HivInfectionAndOnset,
        .retryFrame = 62},
 
@@ -450,8 +451,8 @@ FrameScript buildLessonFrameScript() {
                    {4, 16, "４，精力を使いはたすから"}},
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"違います。性病にかかることが大きいのです。売春・買春は危険です。"},
-       .rightFeedback = {"　正解。ほかの性行為感染症にかかると、その潰瘍などからＨＩＶが入りやすくなり"
-                         "ます。相手の多い人ほど、いろいろな病気を持っている可能性が高いのです。"},
+       .rightFeedback = {"　正解。ほかの性行為感染症になると、その潰瘍などからＨＩＶが入りやすくなります。"
+                         "相手の多い人ほど、いろいろな病気を持っている可能性が高いのです。"},
        .retryFrame = 64},
 
       {.number = 66,
@@ -461,8 +462,8 @@ FrameScript buildLessonFrameScript() {
        .rightChoice = 2,
        .choiceFeedback = {{1, {"違います。相手の同意があり、十分に注意すれば問題ありません。"}}},
        .otherWrongFeedback = FeedbackLines{"違います。注意すれば問題ありません。"},
-       .rightFeedback = {"正解。おなかの赤ちゃんへの感染率は１０から３０％と高く、子どものエイズが"
-                         "急増しています。出産には帝王切開などの方法が必要です。"},
+       .rightFeedback = {"正解。おなかの赤ちゃんへの感染率は１０から３０％と高く、子どものエイズが急増中。"
+                         "出産には帝王切開などの方法が必要です。"},
        .retryFrame = 66},
 
       {.number = 68,
@@ -497,8 +498,8 @@ FrameScript buildLessonFrameScript() {
        .choices = {{1, 7, "１，うつらない。"}, {2, 10, "２，うつる。"}},
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"仮説としてはありうるかもしれませんが、そういう例は起きていません。"},
-       .rightFeedback = {"正解。このような感染経路はありません。ただ、１０００万匹の蚊がいっぺんに"
-                         "させば感染するかもしれない、ともいわれています。"},
+       .rightFeedback = {"正解。このような感染経路はありません。ただし、１０００万匹の蚊がいっぺんにさせば"
+                         "感染するかもしれない、ともいわれています。"},
        .retryFrame = 72},
 
       {.number = 74,
@@ -552,9 +553,9 @@ FrameScript buildLessonFrameScript() {
        .lines = {{4, 2, "ＨＩＶは、キスで感染するでしょうか？"}},
        .choices = {{1, 7, "１，感染する。"}, {2, 10, "２，感染しない。"}},
        .rightChoice = 2,
-       .otherWrongFeedback = FeedbackLines{"正解にしてあげたいところです。口の中に傷のある人どうしのキスもあったはず"
-                                           "ですが、キスで感染した例は、まだないようです。"},
-       .rightFeedback = {"正解。ばく大な数の感染者の中で、キスが原因の例はないので、うつらないでしょう。"
+       .otherWrongFeedback = FeedbackLines{"正解にしてあげたいところです。口の中に傷がある人どうしのキスもあったはずですが、"
+                                           "キスで感染した例は、まだないようです。"},
+       .rightFeedback = {"正解。ばく大な数の感染者の中でも、キスが原因の例はないので、うつらないでしょう。"
                          "唾液をバケツ３杯分も交換すれば感染するとか。"},
        .retryFrame = 79},
 
@@ -576,8 +577,8 @@ FrameScript buildLessonFrameScript() {
        .rightChoice = 3,
        .choiceFeedback = {{1, {"程度の問題で、必ずではありません。傷口に血が流れこめば別です。"}}},
        .otherWrongFeedback = FeedbackLines{"この程度で感染した例はありません。プールは安全です。"},
-       .rightFeedback = {"正解。でも、けんかなどでおたがいに血まみれになり、感染者の血が傷口に流れこめ"
-                         "ば、感染するでしょう。"},
+       .rightFeedback = {"正解。でも、けんかなどでおたがいに血まみれになり、感染者の血が傷口に流れこめば、"
+                         "感染するでしょう。"},
        .retryFrame = 82},
 
       {.number = 83,
@@ -620,7 +621,7 @@ FrameScript buildLessonFrameScript() {
                    {3, 11, "３，ＨＩＶに感染しても、健康管理に気をつければ発病を防げる。"}},
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"まちがっているものを選んで下さい。"},
-       .rightFeedback = {"正解。感染がわかれば、早めの対策で発病をおさえることができます。エイズも、"
+       .rightFeedback = {"正解。感染がわかれば、早めに対策をとって発病をおさえることができます。エイズも、"
                          "もうすぐ治る病気になるでしょう。"},
        .wrongDiagram = DiagramId::ProgressionChart,
        .retryFrame = 86},
@@ -631,8 +632,8 @@ FrameScript buildLessonFrameScript() {
        .choices = {{1, 7, "１，保健所。"}, {2, 9, "２，市町村役場。"}, {3, 11, "３，警察署。"}},
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"さあ、保健所へ！"},
-       .rightFeedback = {"正解。どの医療機関でも検査できます。エイズのような新しい病気に対応できる病院"
-                         "は研究熱心で、ほかの病気にもよい病院だといえるでしょう。"},
+       .rightFeedback = {"正解。どの医療機関でも検査できます。エイズのような新しい病気に対応できる病院は、"
+                         "研究熱心で、ほかの病気にもよい病院だといえるでしょう。"},
        .wrongDiagram = DiagramId::ProgressionChart,
        .retryFrame = 87},
 
@@ -642,7 +643,7 @@ FrameScript buildLessonFrameScript() {
                  {6, 11, "敵に囲まれて暮らしています。"},
                  {8, 11, "暖かくて栄養たっぷりの人間の体は、"},
                  {10, 11, "彼らにとって理想的なすみかです。"},
-                 {12, 11, "彼らは呼吸などといっしょに体に入ってきますが、"},
+                 {12, 11, "彼らは呼吸などを通して、体の中に入ってきますが、"},
                  {14, 11, "免疫のしくみが、毎日私たちの健康を守っているのです。"},
                  {16, 11, "免疫のしくみがこわれるとどうなるか、"},
                  {18, 11, "わかりましたか？"}},
