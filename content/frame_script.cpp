@@ -85,7 +85,7 @@ FrameScript buildLessonFrameScript() {
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"違います。もう一度もどって、答えたあとに出てくる最後の説明を、よく読んで下さい。"
                                            "その中に、ヒントがかくれています。"},
-       .rightFeedback = {"正解。胸腺で、細菌などを見分ける方法を訓練されるのです。"},
+       .rightFeedback = {"正解。胸腺で、細菌などの見分け方の訓練を受けるのです。"},
        .retryFrame = 8},
 
       {.number = 12,
@@ -241,7 +241,7 @@ FrameScript buildLessonFrameScript() {
                    {3, 13, "３，熱で白血球の活動を高めている。"}},
        .rightChoice = 3,
        .otherWrongFeedback = FeedbackLines{"違います。前のページをもう一度読んで考えよう。"},
-       .rightFeedback = {"正解。体の発熱中枢が刺激されて熱が出るのです。熱が出たら休もう。"},
+       .rightFeedback = {"正解。体の発熱中枢が刺激されて熱が出るのです。熱が出たら休みましょう。"},
        .retryFrame = 33},
 
       {.number = 36,
@@ -295,7 +295,7 @@ FrameScript buildLessonFrameScript() {
                    {4, 13, "４，先天性 抗体 不完全 症候群"}},
        .rightChoice = 3,
        .otherWrongFeedback = FeedbackLines{"違います。「先天性」とは、生まれつきという意味です。"},
-       .rightFeedback = {"正解。特にカビやがん、ウイルスに対する免疫が弱くなります。がんの放射線治療でも、"
+       .rightFeedback = {"正解。特にカビ、がん、ウイルスへの免疫が弱くなります。がんの放射線治療などでも、"
                          "後天的な免疫不全になることがありますが、それはエイズとはいいません。"},
        .retryFrame = 44},
 
