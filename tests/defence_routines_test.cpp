@@ -155,7 +155,7 @@ struct ThresholdCase {
   int firstWaitWithCaption;
 };
 
-class AdvanceBacteria : public testing::TestWithParam<ThresholdCase> {};
+class AdvanceBacteria : public ::testing::TestWithParam<ThresholdCase> {};
 
 TEST_P(AdvanceBacteria, ThreeBacteriaStepRightAndTheCaptionComesAfterTheThreshold) {
   const auto [threshold, firstWaitWithCaption] = GetParam();
@@ -186,7 +186,7 @@ TEST_P(AdvanceBacteria, ThreeBacteriaStepRightAndTheCaptionComesAfterTheThreshol
 // The caption is first printed at step threshold + 1, after that step's key
 // press, so the pupil first sees it at the wait of the step after.
 INSTANTIATE_TEST_SUITE_P(Thresholds, AdvanceBacteria,
-                         testing::Values(ThresholdCase{3, 5}, ThresholdCase{4, 6}));
+                         ::testing::Values(ThresholdCase{3, 5}, ThresholdCase{4, 6}));
 
 TEST(FlashSignal, FlashesTwentyTimesInYellowAndLeavesABlackLineOverWhatItCrossed) {
   struct Case {
