@@ -77,7 +77,9 @@ TEST_F(ClosingScreens, TotalLineWithPassWordsFrom300) {
 int writingsOnScreen(const Screen& screen) {
   int cells = 0;
   for (int r = 1; r <= kTextRows; ++r) {
-    for (int c = 1; c <= kTextColumns; ++c) cells += screen.cell(r, c).ch == U'点';
+    for (int c = 1; c <= kTextColumns; ++c) {
+      cells += screen.cell(r, c).ch == U'点' && screen.cell(r, c).part == Cell::Part::LeftHalf;
+    }
   }
   return cells;
 }

@@ -16,6 +16,9 @@ namespace {
 using testing::cellsOf;
 using testing::ScriptedHost;
 
+// Records name only the fields their kind uses, as in the lesson's table.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 const FeedbackLines kWrong{"違います。"};
 
 Frame question(int number, int right, int retry, std::optional<DiagramId> diagram = std::nullopt) {
@@ -121,6 +124,14 @@ std::string rightAtOnceFrom(int first, int last) {
 
 class LessonEngine : public ::testing::Test {
  protected:
+  LessonEngine() {
+    // The lesson's own table and vacant numbers cover 1 to 88; this small
+    // script leaves the numbers it lacks done from the start, or the passes
+    // would wait for frames that are not there.
+    for (int number = 1; number <= kMaxFrameNumber; ++number) {
+      if (!findFrame(script, number)) state.pendingCount[static_cast<std::size_t>(number)] = -1;
+    }
+  }
   void run(const std::string& keys) {
     host.type(keys);
     runLesson(lesson);
@@ -276,7 +287,9 @@ TEST(JudgeAnswer, FollowsTheRulesOfEachKind) {
   for (const auto& c : cases) {
     const Verdict verdict = judgeAnswer(script[*findFrame(script, c.frame)], c.answer);
     EXPECT_EQ(verdict.right, c.right) << c.frame << " " << c.answer;
-    if (!c.right) EXPECT_EQ(verdict.lines.at(0), c.firstLine) << c.frame << " " << c.answer;
+    if (!c.right) {
+      EXPECT_EQ(verdict.lines.at(0), c.firstLine) << c.frame << " " << c.answer;
+    }
   }
 }
 

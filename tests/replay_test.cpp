@@ -73,19 +73,19 @@ std::u32string rightAtOnceKeys() {
   return typed;
 }
 
-struct Run {
+struct ProgramRun {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-Run runProgram(const std::string& arguments, const std::string& input = "") {
+ProgramRun runProgram(const std::string& arguments, const std::string& input = "") {
   const fs::path dir = fs::temp_directory_path() / ("morvalix-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
   const std::string command = std::string(MORVALIX_BINARY) + " " + arguments + " <" + (dir / "in").string() + " >" +
                               (dir / "out").string() + " 2>" + (dir / "err").string();
-  Run run;
+  ProgramRun run;
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   std::stringstream out, err;
@@ -121,7 +121,7 @@ class ReplayProgram : public ::testing::Test {
 
 TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
   const std::string keys = write("keys", toUtf8(rightAtOnceKeys()));
-  const Run run = runProgram("--replay " + keys + " --transcript " + (dir / "t.jsonl").string());
+  const ProgramRun run = runProgram("--replay " + keys + " --transcript " + (dir / "t.jsonl").string());
   ASSERT_EQ(run.status, 0) << run.err;
   std::stringstream text;
   text << std::ifstream(dir / "t.jsonl").rdbuf();
@@ -139,19 +139,20 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
 }
 
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
-  const Run run = runProgram("--replay - --shots " + (dir / "shots").string(), "x\n");
+  const ProgramRun run = runProgram("--replay - --shots " + (dir / "shots").string(), "kx");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto records = lines(run.out);
-  ASSERT_EQ(records.size(), 3u);
-  // The title screen's wait, then the first key of frame 2's answer entry.
+  ASSERT_EQ(records.size(), 4u);
+  // The title screen's wait, then two keys of frame 2's answer entry.
   EXPECT_EQ(records[0].rfind("{\"wait\": 1, \"kind\": \"key\", \"frame\": 0, \"score\": 0, \"rows\": [\"", 0), 0u);
   EXPECT_NE(records[0].find("MORVALIX Ver1.3    Brelk"), std::string::npos);
   EXPECT_NE(records[0].find("\"colors\": [\"" + std::string(80, '.') + "\""), std::string::npos);
   EXPECT_EQ(records[1].rfind("{\"wait\": 2, \"kind\": \"line\", \"frame\": 2, ", 0), 0u);
-  EXPECT_NE(records[1].find("x"), std::string::npos);
-  EXPECT_EQ(records[2].rfind("{\"end\": \"out-of-keys\", \"waits\": 3, \"score\": 0, \"presentations\": {\"2\": 1}}", 0),
+  EXPECT_EQ(records[1].find("下さい? x"), std::string::npos);
+  EXPECT_NE(records[2].find("下さい? x"), std::string::npos);
+  EXPECT_EQ(records[3].rfind("{\"end\": \"out-of-keys\", \"waits\": 3, \"score\": 0, \"presentations\": {\"2\": 1}}", 0),
             0u)
-      << records[2];
+      << records[3];
   EXPECT_TRUE(fs::exists(dir / "shots" / "000001.png"));
   EXPECT_TRUE(fs::exists(dir / "shots" / "000003.png"));
   EXPECT_FALSE(fs::exists(dir / "shots" / "000004.png"));
@@ -175,7 +176,7 @@ TEST_F(ReplayProgram, BadInputIsOneLineOnStandardErrorAndStatus2) {
       "--scale 0",
   };
   for (const auto& arguments : cases) {
-    const Run run = runProgram(arguments);
+    const ProgramRun run = runProgram(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
     EXPECT_EQ(lines(run.err).size(), 1u) << arguments << ": " << run.err;
     EXPECT_EQ(run.out, "") << arguments;
@@ -190,12 +191,12 @@ TEST_F(ReplayProgram, AFullOutputFailsInsteadOfReportingSuccess) {
 }
 
 TEST_F(ReplayProgram, HelpAndVersion) {
-  const Run help = runProgram("--help");
+  const ProgramRun help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--replay", "--transcript", "--shots", "--scale", "--fullscreen", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
-  const Run version = runProgram("--version");
+  const ProgramRun version = runProgram("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out.rfind("morvalix ", 0), 0u);
 }
