@@ -447,6 +447,17 @@ TEST_F(GraphicsTest, ArcWithPositiveAnglesHasNoRadiusLines) {
   EXPECT_EQ(px(27, 27), 3);
 }
 
+// Angles written a hair past a direction (pi rounded up to 3.1416) still
+// reach the ring pixel of that direction at both ends.
+TEST_F(GraphicsTest, ArcEndsOnTheRingPixelsNearestItsAngles) {
+  screen.arc(20, 20, 10, 3, 1.5708, 3.1416);
+  EXPECT_EQ(px(20, 30), 3);
+  EXPECT_EQ(px(10, 20), 3);
+  EXPECT_EQ(px(13, 27), 3);
+  EXPECT_EQ(px(30, 20), 0);
+  EXPECT_EQ(px(20, 10), 0);
+}
+
 TEST_F(GraphicsTest, ArcWhoseEndIsBelowItsStartRunsThroughZero) {
   screen.arc(50, 50, 10, 3, 3 * PI / 2, PI / 2);
   EXPECT_EQ(px(60, 50), 3);
