@@ -267,6 +267,10 @@ class InvariantWatch {
         const bool wide = cell.part == Cell::Part::LeftHalf || cell.part == Cell::Part::RightHalf;
         if (cell.part != Cell::Part::Empty && (cellWidth(cell.ch) == 2) != wide) fail("cell width does not fit its character");
         if (cell.part != Cell::Part::Empty && !isPrintableKey(cell.ch)) fail("a control character on the text layer");
+        if ((column == kTextColumns && cell.part == Cell::Part::LeftHalf) ||
+            (column == 1 && cell.part == Cell::Part::RightHalf)) {
+          fail("a double-width character straddles the end of row " + std::to_string(row));
+        }
       }
     }
     // The pages are large; every 64th wait is enough to catch a stray colour.
