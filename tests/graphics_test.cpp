@@ -108,7 +108,7 @@ TEST_F(GraphicsTest, LinesInAllDirectionsAreDigitalStraightLines) {
                                                    {-30, -7}, {-7, -30}, {20, 20}, {-20, 20}, {0, 15}, {15, 0},
                                                    {0, -15}, {-15, 0},  {552, 0}, {128, -290}};
   for (const auto& [ddx, ddy] : deltas) {
-    SCOPED_TRACE(testing::Message() << "delta " << ddx << "," << ddy);
+    SCOPED_TRACE(::testing::Message() << "delta " << ddx << "," << ddy);
     screen.clear();
     const int x1 = ddx < 0 ? 600 : 40;
     const int y1 = ddy < 0 ? 360 : 40;
@@ -177,7 +177,7 @@ TEST_F(GraphicsTest, FilledBoxTakesItsCornersInEitherOrder) {
   const std::vector<std::vector<int>> corners = {
       {79, 192, 239, 32}, {239, 32, 79, 192}, {79, 32, 239, 192}, {239, 192, 79, 32}};
   for (const auto& c : corners) {
-    SCOPED_TRACE(testing::Message() << c[0] << "," << c[1] << " " << c[2] << "," << c[3]);
+    SCOPED_TRACE(::testing::Message() << c[0] << "," << c[1] << " " << c[2] << "," << c[3]);
     screen.clear();
     screen.filledBox(c[0], c[1], c[2], c[3], 5);
     EXPECT_EQ(inkCount(), 161 * 161);
@@ -269,7 +269,7 @@ TEST_F(GraphicsTest, CircleOfRadiusZeroInBlackLeavesABlackPageBlack) {
 // pixel of the radius, and the ring holds a fill that starts at its centre.
 TEST_F(GraphicsTest, RingsOfTheLessonsRadiiAreRoundAndHoldTheirFill) {
   for (int radius : {1, 2, 3, 4, 5, 6, 7, 8, 16, 22, 24, 48, 56}) {
-    SCOPED_TRACE(testing::Message() << "radius " << radius);
+    SCOPED_TRACE(::testing::Message() << "radius " << radius);
     screen.clear();
     const int cx = 320;
     const int cy = 200;
