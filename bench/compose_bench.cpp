@@ -1,0 +1,74 @@
+// Composing the shown picture from a full text layer, beside a plain copy of
+// an output buffer of the same size: compose should stay within three times
+// the copy.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "bench/bench_host.h"
+#include "display/compose.h"
+#include "display/screen.h"
+
+namespace morvalix {
+namespace {
+
+// Every cell holds a double-width kanji or a letter, in changing colours,
+// over a page with drawing on it.
+void fillScreen(Screen& screen) {
+  screen.setPages(0, 0);
+  screen.setColors(7, 1);
+  screen.clear();
+  for (int y = 0; y < kPageHeight; y += 8) screen.line(0, y, kPageWidth - 1, kPageHeight - 1 - y, (y / 8) % 8);
+  screen.circle(320, 200, 150, 5);
+  screen.paint(320, 200, 5, 5);
+  static const char* const kKanji[] = {"免", "疫", "細", "胞", "感", "染", "抗", "体"};
+  for (int row = 1; row <= kTextRows; ++row) {
+    screen.locate(row, 1);
+    int column = 1;
+    int k = row;
+    while (column <= kTextColumns) {
+      screen.setColors(k % 7 + 1);
+      if (k % 3 != 0 && column < kTextColumns) {
+        screen.print(kKanji[k % 8]);
+        column += 2;
+      } else {
+        screen.print(std::string(1, static_cast<char>('A' + k % 26)));
+        column += 1;
+      }
+      ++k;
+    }
+  }
+}
+
+void BM_ComposeFullTextLayer(benchmark::State& state) {
+  bench::NoKeysHost host;
+  Screen screen(host);
+  fillScreen(screen);
+  std::vector<std::uint8_t> rgb(kPictureBytes);
+  for (auto _ : state) {
+    compose(screen, rgb.data());
+    benchmark::DoNotOptimize(rgb.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictureBytes);
+}
+BENCHMARK(BM_ComposeFullTextLayer);
+
+// The yardstick: copying the same 768,000 bytes.
+void BM_CopyPictureBuffer(benchmark::State& state) {
+  std::vector<std::uint8_t> source(kPictureBytes, 0x5a);
+  std::vector<std::uint8_t> rgb(kPictureBytes);
+  for (auto _ : state) {
+    std::memcpy(rgb.data(), source.data(), rgb.size());
+    benchmark::DoNotOptimize(rgb.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictureBytes);
+}
+BENCHMARK(BM_CopyPictureBuffer);
+
+}  // namespace
+}  // namespace morvalix
