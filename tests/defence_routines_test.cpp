@@ -186,7 +186,10 @@ TEST_P(AdvanceBacteria, ThreeBacteriaStepRightAndTheCaptionComesAfterTheThreshol
 // The caption is first printed at step threshold + 1, after that step's key
 // press, so the pupil first sees it at the wait of the step after.
 INSTANTIATE_TEST_SUITE_P(Thresholds, AdvanceBacteria,
-                         ::testing::Values(ThresholdCase{3, 5}, ThresholdCase{4, 6}));
+                         ::testing::Values(ThresholdCase{3, 5}, ThresholdCase{4, 6}),
+                         [](const ::testing::TestParamInfo<ThresholdCase>& info) {
+                           return "Threshold" + std::to_string(info.param.threshold);
+                         });
 
 TEST(FlashSignal, FlashesTwentyTimesInYellowAndLeavesABlackLineOverWhatItCrossed) {
   struct Case {
