@@ -440,13 +440,11 @@ class SdlHost final : public Host {
   void toggleFullscreen() {
     if (!fullscreen_) {
       SDL_GetWindowSize(window_, &restoreW_, &restoreH_);
-      SDL_GetWindowPosition(window_, &restoreX_, &restoreY_);
       if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
     } else {
       if (SDL_SetWindowFullscreen(window_, 0) == 0) {
         fullscreen_ = false;
         SDL_SetWindowSize(window_, restoreW_, restoreH_);
-        SDL_SetWindowPosition(window_, restoreX_, restoreY_);
       }
     }
     render();
@@ -492,8 +490,6 @@ class SdlHost final : public Host {
   bool shown_ = false;
   int restoreW_;
   int restoreH_;
-  int restoreX_ = SDL_WINDOWPOS_CENTERED;
-  int restoreY_ = SDL_WINDOWPOS_CENTERED;
   bool fullscreen_;
   int exitStatus_ = 0;
 };
