@@ -7,72 +7,35 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <iterator>
+#include <initializer_list>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/diagram_stage.h"
 
 namespace morvalix {
 namespace {
 
-// Gives a key at every wait (a different one each time: any key must do) and
-// records what was waited for and every pause.
-class ScriptedHost final : public Host {
- public:
-  std::vector<WaitKind> waits;
-  std::vector<int> pauses;
-  std::function<void(const Screen&)> onWait;
-  std::function<void(const Screen&)> onPause;
+using diagram_test::afterRandomSteps;
+using diagram_test::clearToBlack;
+using diagram_test::drawn;
+using diagram_test::holdsChar;
+using diagram_test::pixelOf;
 
-  int keyWaits() const { return static_cast<int>(std::count(waits.begin(), waits.end(), WaitKind::Key)); }
-
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    waits.push_back(kind);
-    if (onWait) onWait(screen);
-    static constexpr Key kAnyKeys[] = {kSpaceKey, kReturnKey, U'a', U'n', kNonCharacterKey};
-    keys.push(kind == WaitKind::Y ? Key{U'y'} : kAnyKeys[waits.size() % std::size(kAnyKeys)]);
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen& screen, int counts) override {
-    pauses.push_back(counts);
-    if (onPause) onPause(screen);
-  }
-};
-
-// A screen set up as the driver sets it up, with the sprite set built on it,
-// turned white on black and cleared as every diagram begins.
-struct Stage {
-  ScriptedHost host;
-  Screen screen{host};
-  SpriteSet sprites;
-
-  Stage() {
-    screen.setTextWindow(1, 25);
-    screen.setTextSize(80, 25);
-    screen.setPages(1, 0);
-    screen.setColors(7, 1);
-    screen.clear();
-    screen.setWindow(0, 0, 639, 399);
-    screen.setViewport(0, 0, 639, 399);
-    sprites = buildSpriteSet(screen);
-    screen.setColors(7, 0);
-    screen.clear();
-  }
+// The shared stage turned white on black and cleared as every diagram begins.
+struct Stage : diagram_test::Stage {
+  Stage() { clearToBlack(screen); }
   const Sprite& operator[](SpriteId id) const { return sprites[id]; }
   const Page& page() const { return screen.page(0); }
 };
 
 // Sprites put on a black page, for comparing whole pages.
 Page picture(std::initializer_list<std::pair<const Sprite*, Screen::Point>> puts) {
-  Stage reference;
-  for (const auto& [sprite, at] : puts) reference.screen.putXor(*sprite, at.x, at.y);
-  return reference.page();
-}
-
-bool holdsChar(const Screen& screen, int row, int column, char32_t ch) {
-  const Cell& cell = screen.cell(row, column);
-  return cell.ch == ch && cell.part != Cell::Part::RightHalf;
+  return drawn([&](Screen& screen, const SpriteSet&) {
+    for (const auto& [sprite, at] : puts) screen.putXor(*sprite, at.x, at.y);
+  });
 }
 
 std::set<std::pair<int, int>> antibodyMarks(const Screen& screen) {
@@ -163,7 +126,7 @@ TEST_P(AdvanceBacteria, ThreeBacteriaStepRightAndTheCaptionComesAfterTheThreshol
   const Sprite* bacterium = &stage[SpriteId::Bacterium];
   std::vector<bool> captionShown;
   std::vector<bool> pageAsExpected;
-  stage.host.onWait = [&](const Screen& screen) {
+  stage.host.onWait = [&](const Screen& screen, WaitKind) {
     const int c = stage.host.keyWaits();
     captionShown.push_back(holdsChar(screen, 6, 5, U'細'));
     pageAsExpected.push_back(screen.page(0) == picture({{bacterium, {16 * c + 31, 336}},
@@ -218,7 +181,7 @@ TEST(AntibodyBurst, SpreadsFromBelowTheBCellToBelowTheBacteriaAndLeavesNineMarks
   using Marks = std::set<std::pair<int, int>>;
   Stage stage;
   std::vector<Marks> atWaits;
-  stage.host.onWait = [&](const Screen& screen) { atWaits.push_back(antibodyMarks(screen)); };
+  stage.host.onWait = [&](const Screen& screen, WaitKind) { atWaits.push_back(antibodyMarks(screen)); };
   antibodyBurst(stage.screen);
 
   // What the pupil sees at each of the seven key waits.
@@ -245,7 +208,7 @@ TEST(MacrophageSortie, WalksOutAndBackOneBlockAStepWithThirtyThreeWaits) {
   const Sprite* resting = &stage[SpriteId::MacrophageB];
   stage.screen.putXor(*active, 79, 32);
   std::vector<Page> atWaits;
-  stage.host.onWait = [&](const Screen& screen) { atWaits.push_back(screen.page(0)); };
+  stage.host.onWait = [&](const Screen& screen, WaitKind) { atWaits.push_back(screen.page(0)); };
   macrophageSortie(stage.screen, stage.sprites);
 
   ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(33, WaitKind::Key));
@@ -274,7 +237,7 @@ TEST(MacrophageSortie, EatsTheBacteriaAndTheAntibodiesAndShowsItsCaption) {
 
   bool captionAtMiddleWait = false;
   bool marksAtMiddleWait = true;
-  stage.host.onWait = [&](const Screen& screen) {
+  stage.host.onWait = [&](const Screen& screen, WaitKind) {
     if (stage.host.waits.size() != 17) return;
     captionAtMiddleWait = holdsChar(screen, 6, 2, U'細') && holdsChar(screen, 6, 16, U'た');
     marksAtMiddleWait = !antibodyMarks(screen).empty();
@@ -288,18 +251,11 @@ TEST(MacrophageSortie, EatsTheBacteriaAndTheAntibodiesAndShowsItsCaption) {
   // Back at rest exactly as it started, on black.
   const Page rest = picture({{resting, {79, 32}}});
   for (int y = 32; y <= 192; ++y)
-    for (int x = 79; x <= 239; ++x) ASSERT_EQ(stage.screen.pixel(0, x, y), rest[static_cast<std::size_t>((399 - y) * kPageWidth + x)]);
+    for (int x = 79; x <= 239; ++x) ASSERT_EQ(stage.screen.pixel(0, x, y), pixelOf(rest, x, y));
   // The box it ate from is black; only what lay beyond its right edge is left
   // of the bacterium at (367,304).
   for (int y = 192; y <= 360; ++y)
     for (int x = 240; x <= 415; ++x) ASSERT_EQ(stage.screen.pixel(0, x, y), 0) << x << "," << y;
-}
-
-// The lesson's generator, stepped n times.
-std::uint32_t afterRandomSteps(std::uint32_t state, int n) {
-  for (int i = 0; i < n; ++i)
-    state = static_cast<std::uint32_t>((std::uint64_t{state} * 16598013u + 12820163u) % (1u << 24));
-  return state;
 }
 
 TEST(ScatterSwarm, PutsTwoHundredPairsAtPlacesFromTheSequenceAndStaysInsideThePage) {

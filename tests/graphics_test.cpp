@@ -11,18 +11,16 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "tests/support/diagram_stage.h"
+#include "tests/support/scripted_host.h"
 
 namespace morvalix {
 namespace {
 
 constexpr double PI = 3.14159;  // the lesson's own constant
 
-class NoKeysHost final : public Host {
- public:
-  void awaitKey(const Screen&, KeyBuffer&, WaitKind) override { throw SessionEnded{}; }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
-};
+using diagram_test::pixelOf;
+using morvalix::testing::ScriptedHost;
 
 class GraphicsTest : public ::testing::Test {
  protected:
@@ -69,7 +67,7 @@ class GraphicsTest : public ::testing::Test {
     return rows;
   }
 
-  NoKeysHost host;
+  ScriptedHost host;  // no keys: a wait would end the session
   Screen screen;
 };
 
@@ -308,7 +306,7 @@ TEST_F(GraphicsTest, PaintedCircleIsADiscAndNothingOutsideTheRingChanges) {
       if (distance <= 47.5) {
         EXPECT_EQ(px(x, y), 5) << x << "," << y;
       } else if (distance > 48.5) {
-        ASSERT_EQ(px(x, y), before[static_cast<std::size_t>((399 - y) * 640 + x)]) << x << "," << y;
+        ASSERT_EQ(px(x, y), pixelOf(before, x, y)) << x << "," << y;
       }
       if (px(x, y) == 5) {
         left = std::min(left, x);

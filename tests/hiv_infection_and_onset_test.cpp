@@ -4,71 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
+#include "tests/support/diagram_stage.h"
 
 namespace morvalix {
 namespace {
 
-// Gives a key at every wait (a different one each time: any key must do),
-// records what was waited for and every pause, and lets a test look at the
-// screen at each wait and pause.
-class ScriptedHost final : public Host {
- public:
-  std::vector<WaitKind> waits;
-  std::vector<int> pauses;
-  std::function<void(const Screen&, WaitKind)> onWait;
-  std::function<void(const Screen&)> onPause;
-
-  int count(WaitKind kind) const { return static_cast<int>(std::count(waits.begin(), waits.end(), kind)); }
-
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    waits.push_back(kind);
-    if (onWait) onWait(screen, kind);
-    static constexpr Key kAnyKeys[] = {kSpaceKey, kReturnKey, U'a', U'n', kNonCharacterKey};
-    keys.push(kind == WaitKind::Y ? Key{U'y'} : kAnyKeys[waits.size() % std::size(kAnyKeys)]);
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen& screen, int counts) override {
-    pauses.push_back(counts);
-    if (onPause) onPause(screen);
-  }
-};
-
-// A screen set up as the driver sets it up, with the sprite set built on it.
-struct Stage {
-  ScriptedHost host;
-  Screen screen{host};
-  SpriteSet sprites;
-
-  Stage() {
-    screen.setTextWindow(1, 25);
-    screen.setTextSize(80, 25);
-    screen.setPages(1, 0);
-    screen.setColors(7, 1);
-    screen.clear();
-    screen.setWindow(0, 0, 639, 399);
-    screen.setViewport(0, 0, 639, 399);
-    sprites = buildSpriteSet(screen);
-  }
-};
-
-// The page that `draw` makes on a black screen.
-Page drawn(const std::function<void(Screen&, const SpriteSet&)>& draw) {
-  Stage reference;
-  reference.screen.setColors(7, 0);
-  reference.screen.clear();
-  draw(reference.screen, reference.sprites);
-  return reference.screen.page(0);
-}
+using diagram_test::afterRandomSteps;
+using diagram_test::clearedWhiteOnBlue;
+using diagram_test::drawn;
+using diagram_test::fingerprint;
+using diagram_test::holdsChar;
+using diagram_test::kYPrompt;
+using diagram_test::pixelOf;
+using diagram_test::Stage;
+using diagram_test::textsOf;
 
 void cellsAndRestingMacrophage(Screen& screen, const SpriteSet& sprites) {
   drawBCellFigure(screen);
@@ -82,53 +39,7 @@ void bacteriaOfStep(Screen& screen, const SpriteSet& sprites, int c) {
   screen.putXor(sprites[SpriteId::Bacterium], 16 * c + 47, 272);
 }
 
-// The text layer that the given texts make on an empty screen.
-std::string textsOf(std::initializer_list<Caption> texts) {
-  Stage reference;
-  for (const Caption& text : texts) printAt(reference.screen, text.row, text.column, text.text);
-  return textLayer(reference.screen);
-}
-
-bool holdsChar(const Screen& screen, int row, int column, char32_t ch) {
-  const Cell& cell = screen.cell(row, column);
-  return cell.ch == ch && cell.part != Cell::Part::RightHalf;
-}
-
-std::uint64_t fingerprint(const Screen& screen) {
-  std::uint64_t hash = 14695981039346656037u;
-  const auto mix = [&](std::uint64_t value) {
-    hash ^= value;
-    hash *= 1099511628211u;
-  };
-  for (std::uint8_t pixel : screen.page(0)) mix(pixel);
-  for (int row = 1; row <= kTextRows; ++row)
-    for (int column = 1; column <= kTextColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      mix(cell.ch);
-      mix(cell.color);
-      mix(static_cast<std::uint64_t>(cell.part));
-    }
-  mix(static_cast<std::uint64_t>(screen.backgroundColor()));
-  mix(static_cast<std::uint64_t>(screen.textColor()));
-  return hash;
-}
-
-bool clearedWhiteOnBlue(const Screen& screen) {
-  const Page& page = screen.page(0);
-  return screen.backgroundColor() == 1 && screen.textColor() == 7 &&
-         textLayer(screen).find_first_not_of("\n ") == std::string::npos &&
-         std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; });
-}
-
-// The lesson's generator, stepped n times.
-std::uint32_t afterRandomSteps(std::uint32_t state, int n) {
-  for (int i = 0; i < n; ++i)
-    state = static_cast<std::uint32_t>((std::uint64_t{state} * 16598013u + 12820163u) % (1u << 24));
-  return state;
-}
-
 constexpr std::uint32_t kFirstRandomState = 327680;
-constexpr const char* kYPrompt = "Y を押して下さい　";
 const Caption kBLabel{6, 57, "Ｂ細胞"};
 const Caption kTLabel{19, 57, "Ｔ細胞"};
 
@@ -189,8 +100,8 @@ TEST(HivInfectionAndOnset, TheTriadMovesFifteenTimesIntoTheTCellWithoutAWaitAfte
   for (const Screen::Point at : {Screen::Point{445, 78}, Screen::Point{461, 110}, Screen::Point{477, 78}})
     for (int dy = 0; dy < particle.height; ++dy)
       for (int dx = 0; dx < particle.width; ++dx) {
-        const auto index = static_cast<std::size_t>((399 - (at.y + dy)) * kPageWidth + at.x + dx);
-        ASSERT_EQ(pages[15][index], tCell[index] ^ particle.at(dx, dy)) << at.x << "," << at.y << " +" << dx << "," << dy;
+        ASSERT_EQ(pixelOf(pages[15], at.x + dx, at.y + dy), pixelOf(tCell, at.x + dx, at.y + dy) ^ particle.at(dx, dy))
+            << at.x << "," << at.y << " +" << dx << "," << dy;
       }
 }
 
@@ -227,8 +138,7 @@ TEST(HivInfectionAndOnset, SceneTwoEndsOnTheMessageThatTheDefenceStillWorks) {
   });
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < kPageWidth; ++x) {
-      const auto index = static_cast<std::size_t>((399 - y) * kPageWidth + x);
-      ASSERT_EQ(page[index], expected[index]) << x << "," << y;
+      ASSERT_EQ(pixelOf(page, x, y), pixelOf(expected, x, y)) << x << "," << y;
     }
 }
 

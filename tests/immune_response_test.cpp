@@ -3,66 +3,27 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
+#include "tests/support/diagram_stage.h"
 
 namespace morvalix {
 namespace {
 
-// Gives a key at every wait (a different one each time: any key must do),
-// records what was waited for and every pause, and lets a test look at the
-// screen at each wait.
-class ScriptedHost final : public Host {
- public:
-  std::vector<WaitKind> waits;
-  std::vector<int> pauses;
-  std::function<void(const Screen&, WaitKind)> onWait;
+using diagram_test::clearedWhiteOnBlue;
+using diagram_test::fingerprint;
+using diagram_test::kYPrompt;
+using diagram_test::textsOf;
 
-  int count(WaitKind kind) const { return static_cast<int>(std::count(waits.begin(), waits.end(), kind)); }
-
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    waits.push_back(kind);
-    if (onWait) onWait(screen, kind);
-    static constexpr Key kAnyKeys[] = {kSpaceKey, kReturnKey, U'a', U'n', kNonCharacterKey};
-    keys.push(kind == WaitKind::Y ? Key{U'Y'} : kAnyKeys[waits.size() % std::size(kAnyKeys)]);
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int counts) override { pauses.push_back(counts); }
+// The shared stage, its host answering the waits for Y with a capital Y.
+struct Stage : diagram_test::Stage {
+  Stage() { host.yKey = U'Y'; }
 };
-
-// A screen set up as the driver sets it up, with the sprite set built on it.
-struct Stage {
-  ScriptedHost host;
-  Screen screen{host};
-  SpriteSet sprites;
-
-  Stage() {
-    screen.setTextWindow(1, 25);
-    screen.setTextSize(80, 25);
-    screen.setPages(1, 0);
-    screen.setColors(7, 1);
-    screen.clear();
-    screen.setWindow(0, 0, 639, 399);
-    screen.setViewport(0, 0, 639, 399);
-    sprites = buildSpriteSet(screen);
-  }
-};
-
-// The text layer that the given texts make on an empty screen.
-std::string textsOf(std::initializer_list<Caption> texts) {
-  Stage reference;
-  for (const Caption& text : texts) printAt(reference.screen, text.row, text.column, text.text);
-  return textLayer(reference.screen);
-}
 
 // True if the macrophage's block at (79,32) holds exactly `sprite` on black.
 bool macrophageAtRestPosition(const Screen& screen, const Sprite& sprite) {
@@ -72,33 +33,7 @@ bool macrophageAtRestPosition(const Screen& screen, const Sprite& sprite) {
   return true;
 }
 
-std::uint64_t fingerprint(const Screen& screen) {
-  std::uint64_t hash = 14695981039346656037u;
-  const auto mix = [&](std::uint64_t value) {
-    hash ^= value;
-    hash *= 1099511628211u;
-  };
-  for (std::uint8_t pixel : screen.page(0)) mix(pixel);
-  for (int row = 1; row <= kTextRows; ++row)
-    for (int column = 1; column <= kTextColumns; ++column) {
-      const Cell& cell = screen.cell(row, column);
-      mix(cell.ch);
-      mix(cell.color);
-      mix(static_cast<std::uint64_t>(cell.part));
-    }
-  mix(static_cast<std::uint64_t>(screen.backgroundColor()));
-  mix(static_cast<std::uint64_t>(screen.textColor()));
-  return hash;
-}
-
-bool clearedWhiteOnBlue(const Screen& screen) {
-  const Page& page = screen.page(0);
-  return screen.backgroundColor() == 1 && screen.textColor() == 7 && textLayer(screen).find_first_not_of("\n ") == std::string::npos &&
-         std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; });
-}
-
 constexpr const char* kTitle = "免疫反応　　　　スペースバーを押して下さい";
-constexpr const char* kYPrompt = "Y を押して下さい　";
 
 TEST(ImmuneResponse, TakesFiftyEightKeysOfAnyKindThenAY) {
   Stage stage;

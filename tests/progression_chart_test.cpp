@@ -9,47 +9,19 @@
 
 #include "diagrams/diagrams.h"
 #include "display/text.h"
+#include "tests/support/diagram_stage.h"
 #include "tests/support/scripted_host.h"
 
 namespace morvalix {
 namespace {
 
+using diagram_test::fromColumn;
+using diagram_test::pixelOf;
+using diagram_test::RecordingHost;
+using diagram_test::setUpAsTheDriver;
+using diagram_test::Shot;
+using diagram_test::startsWith;
 using morvalix::testing::ScriptedHost;
-
-struct Shot {
-  WaitKind kind;
-  Page page;
-  std::vector<std::string> text;
-  std::vector<std::string> colors;
-  Screen::Point pen;
-  int background;
-};
-
-class RecordingHost : public ScriptedHost {
- public:
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    Shot shot{kind, screen.page(screen.displayPage()), {}, {}, screen.penPosition(), screen.backgroundColor()};
-    for (int row = 1; row <= kTextRows; ++row) {
-      shot.text.push_back(textRow(screen, row));
-      shot.colors.push_back(colorRow(screen, row));
-    }
-    shots.push_back(std::move(shot));
-    ScriptedHost::awaitKey(screen, keys, kind);
-  }
-  std::vector<Shot> shots;
-};
-
-std::string fromColumn(const std::string& row, int column) {
-  const std::u32string chars = toUtf32(row);
-  int at = 1;
-  std::size_t i = 0;
-  while (i < chars.size() && at < column) at += cellWidth(chars[i++]);
-  return toUtf8(std::u32string_view(chars).substr(i));
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-int pixelOf(const Page& page, int x, int y) { return page[static_cast<std::size_t>((399 - y) * kPageWidth + x)]; }
 
 constexpr int kWaits = 14;
 
@@ -59,15 +31,8 @@ const std::vector<Screen::Point> kCourse = {{80, 160},  {112, 176}, {144, 192}, 
 
 class ProgressionChartTest : public ::testing::Test {
  protected:
-  ProgressionChartTest() : screen(host) {
-    screen.setTextWindow(1, 25);
-    screen.setTextSize(80, 25);
-    screen.setPages(0, 0);
-    screen.setColors(7, 1);
-    screen.clear();
-    screen.setWindow(0, 0, 639, 399);
-    screen.setViewport(0, 0, 639, 399);
-  }
+  // The driver's set-up, but with page 0, the page shown, active.
+  ProgressionChartTest() : screen(host) { setUpAsTheDriver(screen, 0); }
 
   void play() {
     host.type(std::string(kWaits, ' ') + "Y");

@@ -7,24 +7,20 @@
 #include <vector>
 
 #include "diagrams/sprite_set.h"
+#include "tests/support/diagram_stage.h"
 #include "tests/support/scripted_host.h"
 
 namespace morvalix {
 namespace {
 
+using diagram_test::pixelOf;
+using diagram_test::setUpAsTheDriver;
 using morvalix::testing::ScriptedHost;
 
 class SpriteSetTest : public ::testing::Test {
  protected:
   SpriteSetTest() : screen(host) {
-    // The driver's set-up before the build.
-    screen.setTextWindow(1, 25);
-    screen.setTextSize(80, 25);
-    screen.setPages(1, 0);
-    screen.setColors(7, 1);
-    screen.clear();
-    screen.setWindow(0, 0, 639, 399);
-    screen.setViewport(0, 0, 639, 399);
+    setUpAsTheDriver(screen);
     set = buildSpriteSet(screen);
   }
 
@@ -177,7 +173,7 @@ TEST_F(SpriteSetTest, TwoPutsOfAnySpriteRestoreThePage) {
     for (int dy = 0; dy < sprite.height; ++dy) {
       for (int dx = 0; dx < sprite.width; ++dx) {
         if (sprite.at(dx, dy) == 0) {
-          ASSERT_EQ(screen.pixel(0, 200 + dx, 100 + dy), before[static_cast<std::size_t>((299 - dy) * 640 + 200 + dx)]);
+          ASSERT_EQ(screen.pixel(0, 200 + dx, 100 + dy), pixelOf(before, 200 + dx, 100 + dy));
         }
       }
     }

@@ -8,57 +8,20 @@
 
 #include "diagrams/diagrams.h"
 #include "display/text.h"
-#include "tests/support/scripted_host.h"
+#include "tests/support/diagram_stage.h"
 
 namespace morvalix {
 namespace {
 
-using morvalix::testing::ScriptedHost;
+using diagram_test::countIn;
+using diagram_test::fromColumn;
+using diagram_test::pixelOf;
+using diagram_test::RecordingHost;
+using diagram_test::setUpAsTheDriver;
+using diagram_test::Shot;
+using diagram_test::startsWith;
 
-// Everything a key wait shows, kept for later checks.
-struct Shot {
-  WaitKind kind;
-  Page page;
-  std::vector<std::string> text;
-  std::vector<std::string> colors;
-};
-
-class RecordingHost : public ScriptedHost {
- public:
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    Shot shot{kind, screen.page(screen.displayPage()), {}, {}};
-    for (int row = 1; row <= kTextRows; ++row) {
-      shot.text.push_back(textRow(screen, row));
-      shot.colors.push_back(colorRow(screen, row));
-    }
-    shots.push_back(std::move(shot));
-    ScriptedHost::awaitKey(screen, keys, kind);
-  }
-  std::vector<Shot> shots;
-};
-
-// The rest of a text row from a column on, counting cells as the screen does.
-std::string fromColumn(const std::string& row, int column) {
-  const std::u32string chars = toUtf32(row);
-  int at = 1;
-  std::size_t i = 0;
-  while (i < chars.size() && at < column) at += cellWidth(chars[i++]);
-  return toUtf8(std::u32string_view(chars).substr(i));
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-int pixelOf(const Page& page, int x, int y) { return page[static_cast<std::size_t>((399 - y) * kPageWidth + x)]; }
-
-// How many pixels of a logical rectangle have the colour.
-int countIn(const Page& page, int x1, int y1, int x2, int y2, int color) {
-  int n = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) n += pixelOf(page, x, y) == color;
-  }
-  return n;
-}
-
+// True if every pixel of a logical rectangle is black.
 bool blackIn(const Page& page, int x1, int y1, int x2, int y2) {
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) {
@@ -82,13 +45,7 @@ constexpr int kBeforeNeutrophilPath = 59;
 class WhiteBloodCellChartTest : public ::testing::Test {
  protected:
   WhiteBloodCellChartTest() : screen(host) {
-    screen.setTextWindow(1, 25);
-    screen.setTextSize(80, 25);
-    screen.setPages(1, 0);
-    screen.setColors(7, 1);
-    screen.clear();
-    screen.setWindow(0, 0, 639, 399);
-    screen.setViewport(0, 0, 639, 399);
+    setUpAsTheDriver(screen);
     sprites = buildSpriteSet(screen);
   }
 
