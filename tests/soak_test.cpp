@@ -220,7 +220,10 @@ class InvariantWatch {
       if (pending > before) {
         if (pending != before + 1 || number != state.currentFrame) fail("pending count of " + std::to_string(number) + " jumped");
         ++wrongAnswers;
-        if (shown >= kPenaltyFromPresentation) expectedScore_ -= kWrongPenalty, ++penalties;
+        if (shown >= kPenaltyFromPresentation) {
+          expectedScore_ -= kWrongPenalty;
+          ++penalties;
+        }
       } else if (pending == before - 1 && number == state.currentFrame && bookedLikeAQuestion(number)) {
         if (shown == 1) expectedScore_ += kFirstTryBonus;
       }
