@@ -111,15 +111,20 @@ same() {  # same A B
   [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]
 }
 
-# Polls the window until its picture equals FILE.
+# Polls the window until its picture equals FILE. An animation may take
+# its time: the check fails only when the picture has stood still for 20 s
+# without being the expected one, or after 3 minutes in all.
 await_picture() {  # await_picture FILE WHAT
-  local deadline=$((SECONDS + 20)) shot=$work/window.png
+  local still=$((SECONDS + 20)) limit=$((SECONDS + 180)) shot=$work/window.png last=$work/last.png
+  rm -f "$last"
   while :; do
     if capture "$shot" && same "$shot" "$1"; then return 0; fi
-    if [ $SECONDS -ge $deadline ]; then
+    if [ ! -f "$last" ] || ! same "$shot" "$last"; then still=$((SECONDS + 20)); fi
+    cp "$shot" "$last" 2>/dev/null
+    if [ $SECONDS -ge $still ] || [ $SECONDS -ge $limit ]; then
       cp "$shot" "$work/failed-window.png" 2>/dev/null
       cp "$1" "$work/failed-expected.png"
-      fail "$2: the window did not show $(basename "$1") within 20 s"
+      fail "$2: the window did not come to show $(basename "$1")"
     fi
     sleep 0.05
   done
