@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench/bench_host.h"
@@ -47,6 +48,14 @@ void BM_ComposeFullTextLayer(benchmark::State& state) {
   bench::NoKeysHost host;
   Screen screen(host);
   fillScreen(screen);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      if (screen.cell(row, column).part == Cell::Part::Empty) {
+        state.SkipWithError("the text layer is not full");
+        return;
+      }
+    }
+  }
   std::vector<std::uint8_t> rgb(kPictureBytes);
   for (auto _ : state) {
     compose(screen, rgb.data());
