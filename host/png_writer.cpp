@@ -59,7 +59,10 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
   const std::string temporary = path + ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+    error = "cannot write ";
+    error += path;
+    error += ": ";
+    error += std::strerror(errno);
     return false;
   }
   PngFailure failure;
@@ -75,7 +78,10 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
   }
   if (!ok) {
     std::remove(temporary.c_str());
-    error = "cannot write " + path + ": " + failure.message;
+    error = "cannot write ";
+    error += path;
+    error += ": ";
+    error += failure.message;
   }
   return ok;
 }

@@ -126,7 +126,12 @@ std::string endRecord(const ReplayOutcome& outcome) {
     if (count == 0) continue;
     if (!first) out += ", ";
     first = false;
-    out += "\"" + std::to_string(number) + "\": " + std::to_string(count);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of
+    // string additions that starts with a literal.
+    out += '"';
+    out += std::to_string(number);
+    out += "\": ";
+    out += std::to_string(count);
   }
   out += "}}";
   return out;
