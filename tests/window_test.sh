@@ -48,6 +48,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Under the sanitizers: what the system's X and D-Bus libraries keep to the
+# end of the process is theirs, not a leak of the program.
+printf 'leak:libdbus-1.so\nleak:libX11.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+
 fail() {
   failed=1
   echo "FAIL: $*" >&2
