@@ -55,8 +55,11 @@ constexpr double kTextGraceMilliseconds = 50.0;
 // latest to notice SIGINT and SIGTERM.
 constexpr int kIdleWakeMilliseconds = 250;
 
-// Room left for the window's title bar when the scale is chosen.
-constexpr int kTitleBarAllowance = 40;
+// Room left for the window's frame and title bar when the scale is chosen:
+// a window a few pixels too large for the desktop would be cut down by the
+// window manager and show its picture at the next smaller factor.
+constexpr int kFrameAllowanceX = 16;
+constexpr int kFrameAllowanceY = 40;
 
 // A held entry of keys not yet handed to the screen, in the order pressed.
 // An unresolved entry is a key press still waiting for its text.
@@ -139,7 +142,8 @@ int chooseScale(int requested) {
   if (requested > 0) return requested;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int factor = std::min(usable.w / kPageWidth, (usable.h - kTitleBarAllowance) / kPageHeight);
+  const int factor =
+      std::min((usable.w - kFrameAllowanceX) / kPageWidth, (usable.h - kFrameAllowanceY) / kPageHeight);
   return std::max(1, factor);
 }
 
@@ -262,6 +266,9 @@ class SdlHost final : public Host {
     SDL_RenderClear(renderer_);
     if (shown_ && texture_) {
       const SDL_Rect dst = pictureRect(w, h);
+      // Whole factors keep every pixel square and sharp; only a window
+      // smaller than the picture itself gets a smoothed, readable reduction.
+      SDL_SetTextureScaleMode(texture_, dst.w < kPageWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
