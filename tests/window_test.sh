@@ -4,7 +4,8 @@
 # captured and compared pixel for pixel with the headless replay's picture
 # at the same wait (`morvalix --replay KEYS --shots DIR` writes one picture
 # per wait; after k keys the lesson stands at wait k + 1). Every check polls
-# the window until it shows the expected picture, or fails after a timeout.
+# the window until it shows the expected picture; it fails when the picture
+# stands still without being it.
 #
 #   window_test.sh MORVALIX
 #
@@ -17,7 +18,6 @@ if [ $# -lt 1 ]; then
   echo "usage: $0 MORVALIX" >&2
   exit 2
 fi
-bin=$(realpath "$1")
 
 if [ "${2:-}" != "--inside" ]; then
   for tool in xvfb-run xdotool; do
@@ -26,6 +26,9 @@ if [ "${2:-}" != "--inside" ]; then
       exit 77
     fi
   done
+fi
+bin=$(realpath "$1")
+if [ "${2:-}" != "--inside" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$bin" --inside
 fi
 
