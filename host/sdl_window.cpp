@@ -509,6 +509,15 @@ int runDesktop(const DesktopOptions& options) {
     return 2;
   }
   installSignalHandlers();
+  // Keys reach the lesson as the pupil presses them, never through an input
+  // method's composition (a Japanese input method would hold back digits and
+  // Return and then commit full-width characters, which the answer entry
+  // refuses). SDL reaches IBus through its bus address and fcitx or XIM
+  // through these variables; pointing them nowhere, for this process only,
+  // leaves SDL with plain key-to-character translation.
+  ::setenv("XMODIFIERS", "@im=none", 1);
+  ::setenv("SDL_IM_MODULE", "none", 1);
+  ::setenv("IBUS_ADDRESS", "unix:path=/nonexistent/morvalix-no-input-method", 1);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
