@@ -11,7 +11,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick
+  xvfb xauth xdotool x11-apps imagemagick jwm xclip
 )
 
 install_missing() {

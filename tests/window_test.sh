@@ -215,7 +215,18 @@ window_keys_reach_nothing() {
 
   xdotool key ctrl+c
   await_picture "$exp" "Ctrl+C"
-  note "Ctrl+C copies and steps no wait"
+  if command -v xclip >/dev/null 2>&1; then
+    # The text layer as UTF-8: frame 2's header and its right-answer line.
+    local copied
+    copied=$(timeout 10 xclip -selection clipboard -o 2>/dev/null)
+    case "$copied" in
+      *"フレーム  2"*"正解。"*) ;;
+      *) fail "Ctrl+C did not copy the text layer (clipboard: ${copied:0:120})" ;;
+    esac
+    note "Ctrl+C copies the text layer and steps no wait"
+  else
+    note "Ctrl+C steps no wait (xclip is missing, the copied text is not read back)"
+  fi
 
   xdotool key ctrl+q
   local deadline=$((SECONDS + 10))
