@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "content/frame.h"
 #include "diagrams/diagrams.h"
+#include "display/glyphs.h"
 #include "host/replay.h"
 #include "lesson/driver.h"
 #include "support/scripted_host.h"
@@ -71,6 +73,25 @@ std::u32string rightAtOnceKeys() {
   runLesson(lesson);
   EXPECT_EQ(state.score, kMaxScore);
   return typed;
+}
+
+TEST(WholeLesson, EveryCharacterShownHasAGlyph) {
+  // The title, every frame answered right, all four diagrams, the results,
+  // the celebration and the farewell.
+  const std::u32string keys = rightAtOnceKeys();
+  std::set<char32_t> shown;
+  const ReplayOutcome outcome =
+      replayLesson(std::vector<Key>(keys.begin(), keys.end()), [&](const Screen& screen, const LessonState&, WaitKind, int) {
+        for (int row = 1; row <= kTextRows; ++row) {
+          for (int column = 1; column <= kTextColumns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            if (cell.part != Cell::Part::Empty) shown.insert(cell.ch);
+          }
+        }
+      });
+  EXPECT_TRUE(outcome.finished);
+  EXPECT_GT(shown.size(), 500u);
+  for (char32_t ch : shown) EXPECT_TRUE(findGlyph(ch).has_value()) << "U+" << std::hex << static_cast<int>(ch);
 }
 
 struct ProgramRun {
