@@ -18,40 +18,14 @@
 #include "host/png_writer.h"
 #include "host/replay.h"
 #include "lesson/driver.h"
-#include "support/scripted_host.h"
+#include "support/lesson_pupil.h"
 
 namespace morvalix {
 namespace {
 
-// The answer comes from the frame being shown, a diagram is stepped with
-// "y", every other wait with a blank.
 std::vector<Key> rightAtOnceKeys() {
-  testing::ScriptedHost host;
-  LessonState state;
-  const FrameScript& script = lessonFrameScript();
-  std::vector<Key> typed;
-  std::u32string pending;
-  host.chooser = [&](const Screen&, WaitKind kind) -> std::optional<Key> {
-    Key key = U' ';
-    if (kind == WaitKind::Y) key = U'y';
-    if (kind == WaitKind::Line) {
-      if (pending.empty()) {
-        const Frame& frame = script[*findFrame(script, state.currentFrame)];
-        const int answer =
-            frame.kind == FrameKind::PercentQuestion ? static_cast<int>(frame.lowerBound) : frame.rightChoice;
-        pending = toUtf32(std::to_string(answer)) + U"\r";
-      }
-      key = pending.front();
-      pending.erase(0, 1);
-    }
-    typed.push_back(key);
-    return key;
-  };
-  Screen screen(host);
-  LessonDiagrams diagrams;
-  Lesson lesson{screen, state, script, diagrams};
-  runLesson(lesson);
-  return typed;
+  const std::u32string keys = testing::playLessonByRule();
+  return {keys.begin(), keys.end()};
 }
 
 const std::vector<Key>& keys() {

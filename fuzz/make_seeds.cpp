@@ -14,47 +14,11 @@
 #include "diagrams/diagrams.h"
 #include "fuzz/lesson_inputs.h"
 #include "lesson/driver.h"
-#include "support/scripted_host.h"
+#include "support/lesson_pupil.h"
 
 namespace {
 
 using namespace morvalix;
-
-// Plays the whole lesson, answering from the frame on the screen: right,
-// except that `wrongFrames` get one wrong answer ("9", or 1 for a percentage)
-// at their first presentation. Diagrams are stepped with "y", every other
-// wait with a blank.
-std::u32string playLesson(const std::vector<int>& wrongFrames) {
-  testing::ScriptedHost host;
-  LessonState state;
-  const FrameScript& script = lessonFrameScript();
-  std::u32string typed;
-  std::u32string pending;
-  host.chooser = [&](const Screen&, WaitKind kind) -> std::optional<Key> {
-    Key key = U' ';
-    if (kind == WaitKind::Y) key = U'y';
-    if (kind == WaitKind::Line) {
-      if (pending.empty()) {
-        const Frame& frame = script[*findFrame(script, state.currentFrame)];
-        const int number = frame.number;
-        const bool wrong = state.presentationCount[static_cast<std::size_t>(number)] == 1 &&
-                           std::find(wrongFrames.begin(), wrongFrames.end(), number) != wrongFrames.end();
-        int answer = frame.kind == FrameKind::PercentQuestion ? static_cast<int>(frame.lowerBound) : frame.rightChoice;
-        if (wrong) answer = frame.kind == FrameKind::PercentQuestion ? 1 : 9;
-        pending = toUtf32(std::to_string(answer)) + U"\r";
-      }
-      key = pending.front();
-      pending.erase(0, 1);
-    }
-    typed.push_back(key);
-    return key;
-  };
-  Screen screen(host);
-  LessonDiagrams diagrams;
-  Lesson lesson{screen, state, script, diagrams};
-  runLesson(lesson);
-  return typed;
-}
 
 bool write(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -86,7 +50,7 @@ int main(int argc, char** argv) {
   };
   bool ok = true;
   for (const Seed& seed : seeds) {
-    const std::u32string keys = playLesson(seed.wrongFrames);
+    const std::u32string keys = testing::playLessonByRule(seed.wrongFrames);
     // KEYS text: Return as a line feed, as a teacher would write it.
     std::u32string text = keys;
     for (char32_t& ch : text) {

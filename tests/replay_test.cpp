@@ -17,7 +17,7 @@
 #include "display/glyphs.h"
 #include "host/replay.h"
 #include "lesson/driver.h"
-#include "support/scripted_host.h"
+#include "support/lesson_pupil.h"
 
 namespace morvalix {
 namespace {
@@ -42,38 +42,8 @@ TEST(ParseKeys, EveryCharacterIsOneKey) {
   EXPECT_FALSE(parseKeys("a\xff").has_value());
 }
 
-// A run that answers every question right at once: the answer comes from the
-// frame being shown, a diagram is stepped with "y", every other wait with a
-// space.
-std::u32string rightAtOnceKeys() {
-  testing::ScriptedHost host;
-  LessonState state;
-  const FrameScript& script = lessonFrameScript();
-  std::u32string typed;
-  std::u32string pending;
-  host.chooser = [&](const Screen&, WaitKind kind) -> std::optional<Key> {
-    Key key = U' ';
-    if (kind == WaitKind::Y) key = U'y';
-    if (kind == WaitKind::Line) {
-      if (pending.empty()) {
-        const Frame& frame = script[*findFrame(script, state.currentFrame)];
-        const int answer = frame.kind == FrameKind::PercentQuestion ? static_cast<int>(frame.lowerBound)
-                                                                    : frame.rightChoice;
-        pending = toUtf32(std::to_string(answer)) + U"\r";
-      }
-      key = pending.front();
-      pending.erase(0, 1);
-    }
-    typed.push_back(key);
-    return key;
-  };
-  Screen screen(host);
-  LessonDiagrams diagrams;
-  Lesson lesson{screen, state, script, diagrams};
-  runLesson(lesson);
-  EXPECT_EQ(state.score, kMaxScore);
-  return typed;
-}
+// A run that answers every question right at once.
+std::u32string rightAtOnceKeys() { return testing::playLessonByRule(); }
 
 TEST(WholeLesson, EveryCharacterShownHasAGlyph) {
   // The title, every frame answered right, all four diagrams, the results,
