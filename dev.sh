@@ -11,7 +11,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-apps imagemagick jwm xclip
+  xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
 )
 
 install_missing() {
@@ -24,7 +24,7 @@ install_missing() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
