@@ -14,6 +14,7 @@
 #include "display/host.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "support/glyph_art.h"
 
 namespace morvalix {
 namespace {
@@ -93,14 +94,7 @@ class ComposeTest : public ::testing::Test {
 
   // What a glyph slice should look like: '#' for a set pixel, '.' otherwise.
   static std::vector<std::string> glyphArt(char32_t ch, int firstColumn, int columns) {
-    const auto glyph = findGlyph(ch);
-    std::vector<std::string> rows;
-    for (int gy = 0; gy < kCellHeight; ++gy) {
-      std::string text;
-      for (int gx = firstColumn; gx < firstColumn + columns; ++gx) text += glyph->pixelSet(gx, gy) ? '#' : '.';
-      rows.push_back(text);
-    }
-    return rows;
+    return glyph_art::art(*findGlyph(ch), firstColumn, columns);
   }
 
   StillHost host;
@@ -172,25 +166,8 @@ TEST_F(ComposeTest, EveryPixelOfThePageIsShownInPlace) {
 
 TEST_F(ComposeTest, ProlongedSoundMarkShowsItsStrokesInTheTextColour) {
   printAt(1, 1, "ー", 7);
-  const std::vector<std::string> expected = {
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      ".#..............",  //
-      "..############..",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-  };
-  EXPECT_EQ(Picture(screen).cellArt(1, 1, kWhite, kBlue, 2), expected);
+
+  EXPECT_EQ(Picture(screen).cellArt(1, 1, kWhite, kBlue, 2), glyph_art::kProlongedSoundMark);
 }
 
 TEST_F(ComposeTest, AsciiLettersShowTheirGlyphsInTheirCells) {

@@ -9,6 +9,7 @@
 
 #include "display/glyphs.h"
 #include "display/text.h"
+#include "support/glyph_art.h"
 
 namespace morvalix {
 namespace {
@@ -20,15 +21,7 @@ std::string hexCode(char32_t ch) {
 }
 
 // The glyph as rows of '#' (set) and '.' (unset).
-std::vector<std::string> art(const Glyph& glyph) {
-  std::vector<std::string> rows;
-  for (int gy = 0; gy < 16; ++gy) {
-    std::string row;
-    for (int gx = 0; gx < glyph.width; ++gx) row += glyph.pixelSet(gx, gy) ? '#' : '.';
-    rows.push_back(row);
-  }
-  return rows;
-}
+using glyph_art::art;
 
 bool blank(const Glyph& glyph) {
   for (int gy = 0; gy < 16; ++gy) {
@@ -137,27 +130,10 @@ TEST(Glyphs, CharactersOutsideTheFontsHaveNone) {
 }
 
 TEST(Glyphs, ProlongedSoundMarkStandsOnTheMiddleRows) {
-  const std::vector<std::string> expected = {
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      ".#..............",  //
-      "..############..",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-      "................",  //
-  };
+
   const auto glyph = findGlyph(U'ー');
   ASSERT_TRUE(glyph.has_value());
-  EXPECT_EQ(art(*glyph), expected);
+  EXPECT_EQ(art(*glyph), glyph_art::kProlongedSoundMark);
 }
 
 TEST(Glyphs, NarrowBarAndHyphenKeepTheirRows) {
