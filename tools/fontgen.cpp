@@ -3,7 +3,12 @@
 // FreeType, keys every glyph by Unicode, and writes a C++ file holding a
 // table sorted by code point that display/glyphs.cpp searches.
 //
-//   fontgen <shnmk16.pcf.gz> <shnm8x16r.pcf.gz> <out glyph_table.cpp>
+//   fontgen <shnmk16.pcf.gz> <shnm8x16r.pcf.gz> <out glyph_table.cpp> [--only-for FILE...]
+//
+// With --only-for the table keeps only what a small build needs: ASCII, the
+// half-width katakana, the full-width forms of ASCII, the ideographic space,
+// and every character that occurs in the given UTF-8 files (the lesson's
+// sources, which hold every text it prints).
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -280,6 +286,44 @@ void forceBlank(Table& table, char32_t codePoint, int width) {
   }
 }
 
+// The code points of a UTF-8 text; malformed bytes are passed over.
+std::set<char32_t> charactersOf(const std::string& text) {
+  std::set<char32_t> found;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+      ++i;
+      continue;
+    }
+    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = true;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      valid = valid && (next & 0xC0) == 0x80;
+      ch = (ch << 6) | (next & 0x3F);
+    }
+    if (valid) found.insert(ch);
+    i += valid ? static_cast<std::size_t>(length) : 1;
+  }
+  return found;
+}
+
+// Drops every entry that neither the fixed ranges nor `wanted` hold.
+void keepOnly(Table& table, const std::set<char32_t>& wanted) {
+  auto always = [](char32_t ch) {
+    return (ch >= 0x20 && ch <= 0x7E) || (ch >= 0xFF61 && ch <= 0xFF9F) || (ch >= 0xFF01 && ch <= 0xFF5E) ||
+           ch == 0x3000;
+  };
+  for (auto it = table.entries.begin(); it != table.entries.end();) {
+    if (always(it->first) || wanted.count(it->first) != 0) {
+      ++it;
+    } else {
+      it = table.entries.erase(it);
+    }
+  }
+}
+
 std::string hex(unsigned value, int digits) {
   static const char* kDigits = "0123456789abcdef";
   std::string text = "0x";
@@ -352,8 +396,10 @@ std::string generate(const Table& table, const std::string& wideFont, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: fontgen <shnmk16.pcf.gz> <shnm8x16r.pcf.gz> <out glyph_table.cpp>\n");
+  const bool only = argc > 4 && std::strcmp(argv[4], "--only-for") == 0;
+  if (argc < 4 || (argc > 4 && !only)) {
+    std::fprintf(stderr,
+                 "usage: fontgen <shnmk16.pcf.gz> <shnm8x16r.pcf.gz> <out glyph_table.cpp> [--only-for FILE...]\n");
     return 2;
   }
   const std::string wideFont = argv[1];
@@ -370,6 +416,18 @@ int main(int argc, char** argv) {
     addWideFont(table, wide);
     forceBlank(table, U' ', 8);
     forceBlank(table, U'\u3000', 16);
+    if (only) {
+      std::set<char32_t> wanted;
+      for (int i = 5; i < argc; ++i) {
+        std::ifstream source(argv[i], std::ios::binary);
+        if (!source) throw FontError(std::string("cannot read ") + argv[i]);
+        std::ostringstream text;
+        text << source.rdbuf();
+        const std::set<char32_t> found = charactersOf(text.str());
+        wanted.insert(found.begin(), found.end());
+      }
+      keepOnly(table, wanted);
+    }
     if (wide.clippedPixels() + narrow.clippedPixels() > 0) {
       std::fprintf(stderr, "fontgen: warning: %d glyph pixels fell outside their cells and were dropped\n",
                    wide.clippedPixels() + narrow.clippedPixels());

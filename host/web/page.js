@@ -1,0 +1,331 @@
+// The page around the lesson: the canvas and its fit, the keys, the keypad,
+// the live region, full screen, leaving by accident, and the test hooks
+// (data-waits and data-state on canvas#screen). web_host.cpp calls the
+// MorvalixPage object; everything here runs on the page's one thread.
+
+var MorvalixPage = (function () {
+  'use strict';
+  var WIDTH = 640;
+  var HEIGHT = 400;
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d', { alpha: false });
+  var image = context.createImageData(WIDTH, HEIGHT);
+  var textMirror = document.getElementById('text');
+  var keypad = document.getElementById('keypad');
+  var keypadButton = document.getElementById('keypad-toggle');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var copyButton = document.getElementById('copy');
+  var failureBox = document.getElementById('failure');
+
+  // --- the address's options: #instant, #diagram=NAME (joined by & or ,) ---
+  var options = { instant: false, diagram: '' };
+  location.hash.replace(/^#/, '').split(/[&,]/).forEach(function (part) {
+    if (part === 'instant') options.instant = true;
+    var m = /^diagram=(.*)$/.exec(part);
+    if (m) options.diagram = decodeURIComponent(m[1]);
+  });
+
+  // --- keys ---------------------------------------------------------------
+  // Key events wait here, in the order they came, until the lesson takes
+  // them: at a key wait at once, while it draws or pauses at its next look.
+  var queue = [];
+  var MAX_QUEUED = 256;
+  var wake = null;
+
+  function pushKey(key, modifiers) {
+    if (queue.length < MAX_QUEUED) queue.push({ key: key, modifiers: modifiers });
+    if (wake) {
+      var w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  function modifierBits(event) {
+    return (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
+  }
+
+  window.addEventListener('keydown', function (event) {
+    // An input method's composition never reaches the lesson; with the
+    // focus on the canvas, which is not editable, none should start.
+    if (event.isComposing || event.keyCode === 229) return;
+    if (event.key === 'F11') {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    var command = (event.ctrlKey || event.metaKey) && !event.altKey;
+    if (command) {
+      // Ctrl+C copies the text layer, as in the window; other shortcuts
+      // stay the browser's (reload, close, zoom).
+      if ((event.key === 'c' || event.key === 'C') && !event.repeat) {
+        event.preventDefault();
+        copyText();
+      }
+      return;
+    }
+    // Tab keeps moving the focus, so that nobody is trapped on the page.
+    if (event.key === 'Tab') return;
+    // Return and the space bar on a toolbar button press the button.
+    var onButton = event.target && event.target.tagName === 'BUTTON';
+    if (onButton && (event.key === 'Enter' || event.key === ' ')) return;
+    event.preventDefault();
+    pushKey(event.key, modifierBits(event));
+  });
+
+  function nextKey(out, capacity) {
+    if (queue.length === 0) return -1;
+    var event = queue.shift();
+    stringToUTF8(event.key, out, capacity);
+    return event.modifiers;
+  }
+
+  function waitForKey() {
+    if (queue.length > 0) return Promise.resolve();
+    return new Promise(function (resolve) {
+      wake = resolve;
+    });
+  }
+
+  // --- the keypad: each tap is one key press, through the same queue ---------
+  keypad.addEventListener('pointerdown', function (event) {
+    // The focus stays on the canvas.
+    if (event.target.closest('button')) event.preventDefault();
+  });
+  keypad.addEventListener('click', function (event) {
+    var button = event.target.closest('button[data-key]');
+    if (!button) return;
+    pushKey(button.getAttribute('data-key'), 0);
+    canvas.focus({ preventScroll: true });
+  });
+
+  var coarse = window.matchMedia('(pointer: coarse)');
+  var keypadShown = coarse.matches;
+  function showKeypad(shown) {
+    keypadShown = shown;
+    keypad.hidden = !shown;
+    keypadButton.setAttribute('aria-pressed', shown ? 'true' : 'false');
+    fit();
+  }
+  keypadButton.addEventListener('click', function () {
+    showKeypad(!keypadShown);
+    canvas.focus({ preventScroll: true });
+  });
+
+  // --- the picture --------------------------------------------------------
+  function put(pointer) {
+    image.data.set(HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
+    context.putImageData(image, 0, 0);
+  }
+
+  // The picture goes to the canvas inside the next animation frame: one
+  // picture a refresh, and the one before stays until that refresh. A hidden
+  // page gets no animation frames, so there the picture goes at once, and a
+  // timer stands in for a frame that does not come.
+  function present(pointer, immediately) {
+    if (immediately || document.hidden) {
+      put(pointer);
+      return Promise.resolve();
+    }
+    return new Promise(function (resolve) {
+      var done = false;
+      var timer = 0;
+      function go() {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        document.removeEventListener('visibilitychange', go);
+        put(pointer);
+        resolve();
+      }
+      requestAnimationFrame(go);
+      timer = setTimeout(go, 100);
+      document.addEventListener('visibilitychange', go);
+    });
+  }
+
+  function sleep(milliseconds) {
+    return new Promise(function (resolve) {
+      setTimeout(resolve, milliseconds);
+    });
+  }
+
+  // --- the picture's size ------------------------------------------------------
+  // The largest whole factor that fits, counted in device pixels, so that
+  // every pixel of the picture is a square of whole device pixels; smaller
+  // than the picture itself, a smoothed reduction.
+  var stage = document.getElementById('stage');
+  var bar = document.getElementById('bar');
+
+  function scaleFor(widthCss, heightCss, ratio) {
+    var fit = Math.min((widthCss * ratio) / WIDTH, (heightCss * ratio) / HEIGHT);
+    return fit >= 1 ? Math.floor(fit) : fit;
+  }
+
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    var width = document.documentElement.clientWidth;
+    var height = window.innerHeight - bar.offsetHeight;
+    var padWidth = 0;
+    var padHeight = 0;
+    var beside = false;
+    if (keypadShown) {
+      // Beside or below, whichever leaves the larger picture.
+      var sideWidth = Math.min(300, Math.max(220, width * 0.3));
+      var belowHeight = Math.min(300, Math.max(200, height * 0.38));
+      beside = scaleFor(width - sideWidth, height, ratio) > scaleFor(width, height - belowHeight, ratio);
+      if (beside) padWidth = sideWidth;
+      else padHeight = belowHeight;
+    }
+    var areaWidth = width - padWidth;
+    var areaHeight = height - padHeight;
+    var scale = scaleFor(areaWidth, areaHeight, ratio);
+    var deviceWidth = Math.round(WIDTH * scale);
+    var deviceHeight = Math.round(HEIGHT * scale);
+    // Placed on whole device pixels, centred in its area.
+    var left = Math.floor((areaWidth * ratio - deviceWidth) / 2) / ratio;
+    var top = Math.floor((areaHeight * ratio - deviceHeight) / 2) / ratio;
+    canvas.style.width = deviceWidth / ratio + 'px';
+    canvas.style.height = deviceHeight / ratio + 'px';
+    canvas.style.left = Math.max(0, left) + 'px';
+    canvas.style.top = Math.max(0, top) + 'px';
+    canvas.classList.toggle('reduced', scale < 1);
+    canvas.setAttribute('data-scale', String(scale));
+    stage.style.height = height + 'px';
+    stage.classList.toggle('beside', beside);
+    keypad.style.width = beside ? padWidth + 'px' : '';
+    keypad.style.height = keypadShown && !beside ? padHeight + 'px' : '';
+    keypad.style.left = beside ? areaWidth + 'px' : '0';
+    keypad.style.top = beside ? '0' : areaHeight + 'px';
+  }
+
+  var ratioQuery = null;
+  function watchRatio() {
+    // A change of the device pixel ratio (zoom, another monitor) re-fits.
+    if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
+    ratioQuery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    ratioQuery.addEventListener('change', onRatio);
+  }
+  function onRatio() {
+    watchRatio();
+    fit();
+  }
+  window.addEventListener('resize', fit);
+  watchRatio();
+
+  // --- full screen ----------------------------------------------------------
+  var root = document.documentElement;
+  var canFullscreen = !!(root.requestFullscreen || root.webkitRequestFullscreen);
+  function fullscreenElement() {
+    return document.fullscreenElement || document.webkitFullscreenElement || null;
+  }
+  function toggleFullscreen() {
+    if (fullscreenElement()) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else if (canFullscreen) {
+      var request = root.requestFullscreen || root.webkitRequestFullscreen;
+      var result = request.call(root);
+      if (result && result.catch) result.catch(function () {});
+    }
+    canvas.focus({ preventScroll: true });
+  }
+  fullscreenButton.hidden = !canFullscreen;
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('webkitfullscreenchange', fit);
+
+  // --- the text layer as text ----------------------------------------------
+  function copyText() {
+    var text = textMirror.textContent;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function () {
+        copyBySelection();
+      });
+    } else {
+      copyBySelection();
+    }
+    canvas.focus({ preventScroll: true });
+  }
+  function copyBySelection() {
+    var range = document.createRange();
+    range.selectNodeContents(textMirror);
+    var selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    try {
+      document.execCommand('copy');
+    } catch (e) {
+      // Nothing more to try; the text stays selected.
+    }
+  }
+  copyButton.addEventListener('click', copyText);
+
+  // --- leaving by accident ------------------------------------------------
+  var askBeforeLeaving = true;
+  window.addEventListener('beforeunload', function (event) {
+    if (!askBeforeLeaving) return;
+    event.preventDefault();
+    event.returnValue = '';
+  });
+
+  // --- the lesson's progress, for the pupil and for tests -----------------
+  function waiting(text, waits, farewell) {
+    textMirror.textContent = text;
+    canvas.setAttribute('data-waits', String(waits));
+    canvas.setAttribute('data-state', 'waiting');
+    // Nothing is lost by closing the page at the farewell.
+    if (farewell) askBeforeLeaving = false;
+  }
+  function busy() {
+    canvas.setAttribute('data-state', 'busy');
+  }
+  function finished() {
+    askBeforeLeaving = false;
+    canvas.setAttribute('data-state', 'finished');
+  }
+
+  function fail(message) {
+    askBeforeLeaving = false;
+    canvas.setAttribute('data-state', 'failed');
+    failureBox.textContent =
+      'エラーが起きました。ページを読み込み直してください。 (' + message + ')';
+    failureBox.hidden = false;
+  }
+  window.addEventListener('error', function (event) {
+    fail(event.message || 'error');
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    fail(String(event.reason));
+  });
+
+  // --- start --------------------------------------------------------------
+  canvas.addEventListener('pointerdown', function () {
+    canvas.focus({ preventScroll: true });
+  });
+  showKeypad(keypadShown);
+  canvas.focus({ preventScroll: true });
+
+  // Installed from a web server (site/index.html has a manifest): keep the
+  // page for offline use.
+  if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
+      /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch(function () {});
+  }
+
+  return {
+    options: options,
+    present: present,
+    sleep: sleep,
+    waitForKey: waitForKey,
+    nextKey: nextKey,
+    waiting: waiting,
+    busy: busy,
+    finished: finished,
+    fail: fail,
+    fit: fit,
+  };
+})();
+
+Module['onAbort'] = function (what) {
+  MorvalixPage.fail('abort: ' + what);
+};

@@ -1,0 +1,83 @@
+# The lesson in the browser: the core and host/web built with Debian's em++
+# into one self-contained page, build-web/morvalix.html, and the same page
+# as an installable site, build-web/site/. Included by the top-level
+# CMakeLists.txt when it is configured with Emscripten's toolchain file:
+#
+#   cmake -S . -B build-web \
+#     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+#
+# No -sUSE_* port is used (each downloads): the web build needs none.
+
+include(ExternalProject)
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/host/web)
+set(MORVALIX_FONT_DIR "/usr/share/fonts/X11/misc" CACHE PATH "Where shnmk16 and shnm8x16r live")
+set(FONT_WIDE "${MORVALIX_FONT_DIR}/shnmk16.pcf.gz")
+set(FONT_NARROW "${MORVALIX_FONT_DIR}/shnm8x16r.pcf.gz")
+
+# The glyph table is made by fontgen, which must run on this machine: it is
+# built with the machine's own compiler, as a native build of this project
+# of which only fontgen is made.
+set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
+set(NATIVE_FONTGEN ${NATIVE_DIR}/fontgen)
+ExternalProject_Add(native_fontgen
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${NATIVE_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMORVALIX_TESTS=OFF -DMORVALIX_WINDOW=OFF
+             -DMORVALIX_FONT_DIR=${MORVALIX_FONT_DIR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${NATIVE_DIR} --target fontgen
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${NATIVE_FONTGEN})
+
+
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/display/*.cpp ${CMAKE_SOURCE_DIR}/lesson/*.cpp
+  ${CMAKE_SOURCE_DIR}/content/*.cpp ${CMAKE_SOURCE_DIR}/diagrams/*.cpp)
+file(GLOB CORE_HEADERS CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/display/*.h ${CMAKE_SOURCE_DIR}/lesson/*.h
+  ${CMAKE_SOURCE_DIR}/content/*.h ${CMAKE_SOURCE_DIR}/diagrams/*.h)
+
+# Only the glyphs the page can show: every character of the lesson's
+# sources (which hold all its texts), ASCII, the half-width katakana and the
+# full-width forms of ASCII. The whole table would double the page's size.
+set(GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/glyph_table.cpp)
+add_custom_command(
+  OUTPUT ${GLYPH_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${GLYPH_TABLE} --only-for ${CORE_SOURCES} ${CORE_HEADERS}
+  DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${CORE_SOURCES} ${CORE_HEADERS}
+  COMMENT "Making the page's glyph table from the Shinonome fonts")
+
+set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+add_executable(morvalix_web ${CORE_SOURCES} ${GLYPH_TABLE} ${WEB_SOURCES})
+target_include_directories(morvalix_web PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(morvalix_web PRIVATE ${WEB_OPTIMIZE})
+set_target_properties(morvalix_web PROPERTIES OUTPUT_NAME morvalix SUFFIX .html)
+target_link_options(morvalix_web PRIVATE
+  ${WEB_OPTIMIZE}
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  # One file: a separate .wasm cannot be fetched from file://.
+  -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0
+  -sINITIAL_MEMORY=16MB -sTOTAL_STACK=262144
+  "--shell-file=${WEB_DIR}/shell.html" "--pre-js=${WEB_DIR}/page.js")
+set_property(TARGET morvalix_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
+# em++ runs node for its JavaScript optimiser, whose acorn lives there.
+set_property(TARGET morvalix_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The site: the page as index.html with its manifest, icons and the service
+# worker that keeps it for offline use.
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# ImageMagick enlarges the 64 x 64 icon, pixel for pixel, to the sizes an
+# installed web app asks for.
+find_program(CONVERT convert REQUIRED)
+add_custom_command(
+  OUTPUT ${SITE_DIR}/index.html ${SITE_DIR}/sw.js ${SITE_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:morvalix_web> -DSITE=${SITE_DIR} -DWEB=${WEB_DIR} -DCONVERT=${CONVERT}
+          -DICON=${CMAKE_SOURCE_DIR}/host/install/morvalix.png -P ${WEB_DIR}/make_site.cmake
+  DEPENDS morvalix_web ${WEB_DIR}/make_site.cmake ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+          ${CMAKE_SOURCE_DIR}/host/install/morvalix.png
+  COMMENT "Making the site: index.html, manifest, icons, service worker")
+add_custom_target(site ALL DEPENDS ${SITE_DIR}/index.html)
