@@ -150,16 +150,31 @@ var MorvalixPage = (function () {
     });
   }
 
-  // --- the picture's size ------------------------------------------------------
+  // --- the picture's size and place ---------------------------------------
   // The largest whole factor that fits, counted in device pixels, so that
   // every pixel of the picture is a square of whole device pixels; smaller
   // than the picture itself, a smoothed reduction.
   var stage = document.getElementById('stage');
   var bar = document.getElementById('bar');
+  var GAP = 12;
+  // A deliberate difference from the window: where the whole factor leaves
+  // the picture narrower than this many CSS pixels (a phone, whose dense
+  // screen fits 640 device pixels into a third of its width) although a
+  // quarter more would fit, the picture fills the space, smoothed: sharp
+  // but tiny letters help nobody there.
+  var SMALL_PICTURE = 480;
 
   function scaleFor(widthCss, heightCss, ratio) {
     var fit = Math.min((widthCss * ratio) / WIDTH, (heightCss * ratio) / HEIGHT);
-    return fit >= 1 ? Math.floor(fit) : fit;
+    if (fit < 1) return fit;
+    var whole = Math.floor(fit);
+    if ((whole * WIDTH) / ratio < SMALL_PICTURE && fit >= whole * 1.25) return fit;
+    return whole;
+  }
+
+  // Whole device pixels, as CSS pixels.
+  function snap(css, ratio) {
+    return Math.max(0, Math.floor(css * ratio)) / ratio;
   }
 
   function fit() {
@@ -172,31 +187,48 @@ var MorvalixPage = (function () {
     if (keypadShown) {
       // Beside or below, whichever leaves the larger picture.
       var sideWidth = Math.min(300, Math.max(220, width * 0.3));
-      var belowHeight = Math.min(300, Math.max(200, height * 0.38));
-      beside = scaleFor(width - sideWidth, height, ratio) > scaleFor(width, height - belowHeight, ratio);
+      var belowHeight = Math.min(320, Math.max(200, height * 0.38));
+      beside = scaleFor(width - sideWidth - GAP, height, ratio) > scaleFor(width, height - belowHeight - GAP, ratio);
       if (beside) padWidth = sideWidth;
       else padHeight = belowHeight;
     }
-    var areaWidth = width - padWidth;
-    var areaHeight = height - padHeight;
+    var areaWidth = width - (padWidth ? padWidth + GAP : 0);
+    var areaHeight = height - (padHeight ? padHeight + GAP : 0);
     var scale = scaleFor(areaWidth, areaHeight, ratio);
     var deviceWidth = Math.round(WIDTH * scale);
     var deviceHeight = Math.round(HEIGHT * scale);
-    // Placed on whole device pixels, centred in its area.
-    var left = Math.floor((areaWidth * ratio - deviceWidth) / 2) / ratio;
-    var top = Math.floor((areaHeight * ratio - deviceHeight) / 2) / ratio;
-    canvas.style.width = deviceWidth / ratio + 'px';
-    canvas.style.height = deviceHeight / ratio + 'px';
-    canvas.style.left = Math.max(0, left) + 'px';
-    canvas.style.top = Math.max(0, top) + 'px';
-    canvas.classList.toggle('reduced', scale < 1);
+    var pictureWidth = deviceWidth / ratio;
+    var pictureHeight = deviceHeight / ratio;
+    // The picture and the keypad together, centred on the page; the picture
+    // on whole device pixels.
+    var left;
+    var top;
+    if (beside) {
+      left = snap((width - pictureWidth - GAP - padWidth) / 2, ratio);
+      top = snap((height - pictureHeight) / 2, ratio);
+      var sideHeight = Math.min(height, Math.max(pictureHeight, 240));
+      keypad.style.left = left + pictureWidth + GAP + 'px';
+      keypad.style.top = Math.max(0, top + (pictureHeight - sideHeight) / 2) + 'px';
+      keypad.style.width = padWidth + 'px';
+      keypad.style.height = sideHeight + 'px';
+    } else {
+      left = snap((width - pictureWidth) / 2, ratio);
+      top = snap((height - pictureHeight - (padHeight ? padHeight + GAP : 0)) / 2, ratio);
+      var belowWidth = Math.min(width, Math.max(Math.min(pictureWidth, 560), 320));
+      keypad.style.left = Math.max(0, (width - belowWidth) / 2) + 'px';
+      keypad.style.top = top + pictureHeight + GAP + 'px';
+      keypad.style.width = belowWidth + 'px';
+      keypad.style.height = padHeight + 'px';
+    }
+    // Buttons too narrow for the words lose the hint and take smaller type.
+    keypad.classList.toggle('narrow', parseFloat(keypad.style.width) / 4 < 76);
+    canvas.style.width = pictureWidth + 'px';
+    canvas.style.height = pictureHeight + 'px';
+    canvas.style.left = left + 'px';
+    canvas.style.top = top + 'px';
+    canvas.classList.toggle('smoothed', scale !== Math.floor(scale));
     canvas.setAttribute('data-scale', String(scale));
     stage.style.height = height + 'px';
-    stage.classList.toggle('beside', beside);
-    keypad.style.width = beside ? padWidth + 'px' : '';
-    keypad.style.height = keypadShown && !beside ? padHeight + 'px' : '';
-    keypad.style.left = beside ? areaWidth + 'px' : '0';
-    keypad.style.top = beside ? '0' : areaHeight + 'px';
   }
 
   var ratioQuery = null;

@@ -1,0 +1,224 @@
+// The lesson's page in Debian's Chromium, from file://, against the headless
+// replay: every wait's picture and text must equal the replay's.
+
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const support = require('./support.cjs');
+
+const source = support.env('MORVALIX_SOURCE');
+let browser;
+
+before(async () => {
+  browser = await support.launch();
+});
+after(async () => {
+  if (browser) await browser.close();
+});
+
+// A key of a KEYS file pressed on the keyboard. Characters that a US
+// layout has no key for (full-width digits, half-width katakana) go as a
+// key event that yields that character, as another layout would send it.
+const usLayout = /^[\x20-\x7e]$/;
+function keyboardPresser(page, cdp) {
+  return async (key) => {
+    if (key === '\n') return page.keyboard.press('Enter');
+    if (key === '\b') return page.keyboard.press('Backspace');
+    if (usLayout.test(key)) return page.keyboard.press(key);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, unmodifiedText: key });
+    return cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
+  };
+}
+
+// A key of a KEYS file as the keypad button that presses it.
+function keypadKey(key) {
+  if (key === '\n') return 'Enter';
+  if (key === '\b') return 'Backspace';
+  if (key === 'y') return 'Y';
+  return key;
+}
+
+// Plays `keys` one key a wait, as the replay delivers them, and compares
+// every wait; `press(key)` presses one key on the page.
+async function playAndCompare(page, guard, keys, reference, press) {
+  assert.equal(reference.waits.length, Math.min(keys.length + 1, reference.end.waits));
+  for (const record of reference.waits) {
+    const seen = await support.reach(page, guard, record.wait);
+    assert.equal(seen.state, 'waiting', `the page's state at wait ${record.wait}`);
+    assert.equal(seen.waits, record.wait, 'the page counts its waits as the replay does');
+    await support.expectSameAsReplay(assert, page, seen, reference, record);
+    if (record.wait <= keys.length) await guard(press(keys[record.wait - 1]), 10000, 'a key press');
+  }
+}
+
+// Closes the page as a pupil closing the tab would; 'asked' if the page
+// asked first (the question is then answered "stay"), 'closed' if not.
+async function closeByAccident(page) {
+  const outcome = new Promise((resolve) => {
+    page.once('dialog', async (dialog) => {
+      const type = dialog.type();
+      await dialog.dismiss();
+      resolve(type === 'beforeunload' ? 'asked' : `a ${type} dialog`);
+    });
+    page.once('close', () => resolve('closed'));
+  });
+  await page.close({ runBeforeUnload: true });
+  return outcome;
+}
+
+test('a whole lesson with wrong answers and repeat passes, typed, equals the replay at every wait', async () => {
+  const keysText = fs.readFileSync(path.join(source, 'fuzz/corpus/keys/wrong-diagram-frames'), 'utf8');
+  const keys = support.keysOf(keysText);
+  const reference = support.replay(keysText, 'typed');
+  try {
+    assert.equal(reference.end.end, 'finished');
+    const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await guard(page.goto(support.pageUrl('#instant')));
+    const press = keyboardPresser(page, await context.newCDPSession(page));
+    await playAndCompare(page, guard, keys, reference, press);
+    const last = await support.reach(page, guard, reference.end.waits + 1);
+    assert.equal(last.state, 'finished', 'the page says the lesson has finished');
+    // After the farewell nothing is lost: the page closes without asking.
+    assert.equal(await closeByAccident(page), 'closed');
+    await context.close();
+  } finally {
+    reference.cleanup();
+  }
+});
+
+test('refused entries typed on the keyboard (letters, commas, full-width digits, Backspace) equal the replay', async () => {
+  // The start of a lesson in which every answer is preceded by entries the
+  // answer entry refuses; the characters typed are ones a keyboard yields
+  // without an input method.
+  const keysText = fs
+    .readFileSync(path.join(source, 'tests/data/fuzz-regressions/keys-refused-entries-before-every-answer'), 'utf8')
+    .replace(/漢+\x08+/g, 'ｱｲ\x08\x08')
+    .slice(0, 300);
+  const keys = support.keysOf(keysText);
+  const reference = support.replay(keysText, 'refused');
+  try {
+    const context = await browser.newContext({ viewport: { width: 1920, height: 1080 } });
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await guard(page.goto(support.pageUrl('#instant')));
+    const press = keyboardPresser(page, await context.newCDPSession(page));
+    await playAndCompare(page, guard, keys, reference, press);
+    await context.close();
+  } finally {
+    reference.cleanup();
+  }
+});
+
+test('a stretch played by taps on the keypad, in real time, equals the replay; leaving asks first', async () => {
+  // The title, two questions with a slip corrected by Backspace, a minus
+  // and a point refused, the white blood cell chart stepped by the space
+  // key and left with Y.
+  const rightAtOnce = fs.readFileSync(path.join(source, 'fuzz/corpus/keys/right-at-once'), 'utf8');
+  const keysText = ' 9\b3\n' + '-.\b\b' + rightAtOnce.slice(3, 60).replace(/y/g, 'Y');
+  const keys = support.keysOf(keysText);
+  const reference = support.replay(keysText, 'keypad');
+  try {
+    const context = await browser.newContext({
+      viewport: { width: 1024, height: 768 },
+      deviceScaleFactor: 2,
+      hasTouch: true,
+      isMobile: true,
+    });
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await guard(page.goto(support.pageUrl()));
+    // A touch screen shows the keypad by itself.
+    assert.equal(await page.locator('#keypad').isVisible(), true, 'the keypad shows on a touch screen');
+    const button = (key) => page.locator(`#keypad button[data-key="${key}"]`);
+    await playAndCompare(page, guard, keys, reference, (key) => button(keypadKey(key)).tap());
+    // The taps never took the focus from the canvas.
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    assert.equal(await closeByAccident(page), 'asked');
+    assert.equal(page.isClosed(), false, 'the pupil chose to stay');
+    await context.close();
+  } finally {
+    reference.cleanup();
+  }
+});
+
+test('the picture takes the largest whole factor in device pixels; a phone and a reduction below 1 are smoothed', async () => {
+  // viewport, device pixel ratio, touch -> factor. The bar above the
+  // picture takes 44 CSS pixels; the keypad takes its place beside or below.
+  // On the phone the whole factor 1 would leave the picture 213 CSS pixels
+  // wide: it fills the width instead.
+  const cases = [
+    { width: 1366, height: 768, ratio: 1, touch: false, scale: 1 },
+    { width: 1920, height: 1080, ratio: 1, touch: false, scale: 2 },
+    { width: 1536, height: 864, ratio: 1.25, touch: false, scale: 2 },
+    { width: 1280, height: 720, ratio: 1.5, touch: false, scale: 2 },
+    { width: 1440, height: 900, ratio: 2, touch: false, scale: 4 },
+    { width: 1024, height: 768, ratio: 2, touch: true, scale: 2 },
+    { width: 390, height: 844, ratio: 3, touch: true, scale: 1170 / 640 },
+    { width: 844, height: 390, ratio: 3, touch: true, scale: (346 * 3) / 400 },
+    { width: 320, height: 480, ratio: 1, touch: true, scale: 0.5 },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({
+      viewport: { width: c.width, height: c.height },
+      deviceScaleFactor: c.ratio,
+      hasTouch: c.touch,
+      isMobile: c.touch,
+    });
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await guard(page.goto(support.pageUrl('#instant')));
+    await support.reach(page, guard, 1);
+    const fit = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      const pad = document.getElementById('keypad').getBoundingClientRect();
+      return {
+        scale: Number(canvas.getAttribute('data-scale')),
+        deviceWidth: box.width * devicePixelRatio,
+        deviceHeight: box.height * devicePixelRatio,
+        deviceLeft: box.left * devicePixelRatio,
+        deviceTop: box.top * devicePixelRatio,
+        rendering: getComputedStyle(canvas).imageRendering,
+        overlapsKeypad: pad.width > 0 && box.right > pad.left + 0.5 && box.bottom > pad.top + 0.5,
+      };
+    });
+    const label = `${c.width} x ${c.height} at ${c.ratio}`;
+    // Layout counts in 1/64 of a CSS pixel; painting snaps to device pixels.
+    const near = (a, b) => Math.abs(a - b) <= c.ratio / 64;
+    assert.equal(fit.scale, c.scale, label);
+    assert.ok(near(fit.deviceWidth, 640 * c.scale), `${label}: width ${fit.deviceWidth}`);
+    assert.ok(near(fit.deviceHeight, 400 * c.scale), `${label}: height ${fit.deviceHeight}`);
+    assert.ok(near(fit.deviceLeft, Math.round(fit.deviceLeft)), `${label}: on whole device pixels`);
+    assert.ok(near(fit.deviceTop, Math.round(fit.deviceTop)), `${label}: on whole device pixels`);
+    assert.equal(fit.rendering, Number.isInteger(c.scale) ? 'pixelated' : 'auto', label);
+    assert.equal(fit.overlapsKeypad, false, `${label}: the keypad leaves the picture free`);
+    await context.close();
+  }
+});
+
+test('a page error or a wasm abort shows the pupil a message and fails the test at once', async () => {
+  const cases = [
+    { name: 'an uncaught error', fault: () => setTimeout(() => { throw new Error('raised by the test'); }) },
+    { name: 'a wasm abort', fault: () => setTimeout(() => abort('raised by the test')) },
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage();
+    const { guard, failed } = support.watch(page);
+    await guard(page.goto(support.pageUrl('#instant')));
+    await support.reach(page, guard, 1);
+    const started = Date.now();
+    await page.evaluate(c.fault);
+    // A wait that would otherwise never end (the pupil presses nothing)
+    // ends at once with the page's error.
+    await assert.rejects(guard(support.reach(page, guard, 2), 20000), /raised by the test/, c.name);
+    assert.ok(Date.now() - started < 5000, `${c.name} was noticed at once`);
+    await assert.rejects(failed, /raised by the test/);
+    assert.equal(await page.locator('#failure').isVisible(), true, `${c.name}: the pupil is told`);
+    assert.equal(await page.getAttribute('#screen', 'data-state'), 'failed');
+    await page.close();
+  }
+});

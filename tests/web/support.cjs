@@ -1,0 +1,260 @@
+// Helpers of the browser test: the native replay as the reference, PNG
+// pictures as RGBA, Debian's Chromium driven by playwright-core, and a guard
+// that fails a test the moment the page reports an error or the wasm aborts.
+
+'use strict';
+const { execFileSync } = require('node:child_process');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+
+const env = (name) => {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set (run the test through tests/web/run.sh)`);
+  return value;
+};
+
+const { chromium } = require(path.join(env('MORVALIX_NODE_MODULES'), 'playwright-core'));
+
+const WIDTH = 640;
+const HEIGHT = 400;
+
+// --- the reference: `morvalix --replay KEYS --transcript T --shots DIR` ---
+
+function replay(keysText, name) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), `morvalix-web-${name}-`));
+  const keysPath = path.join(dir, 'keys');
+  fs.writeFileSync(keysPath, keysText);
+  const transcript = path.join(dir, 'transcript.jsonl');
+  const shots = path.join(dir, 'shots');
+  execFileSync(env('MORVALIX_NATIVE'), ['--replay', keysPath, '--transcript', transcript, '--shots', shots]);
+  const lines = fs.readFileSync(transcript, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
+  const waits = lines.filter((line) => 'wait' in line);
+  const end = lines.find((line) => 'end' in line);
+  return {
+    waits,
+    end,
+    shot: (wait) => path.join(shots, `${String(wait).padStart(6, '0')}.png`),
+    cleanup: () => fs.rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// The text layer as the page mirrors it: each row without its trailing
+// blanks, the 25 rows joined by line feeds.
+function textLayerOf(record) {
+  return record.rows.map((row) => row.replace(/ +$/, '')).join('\n');
+}
+
+// --- PNG (8-bit RGB or RGBA, not interlaced) to RGBA ------------------------
+
+function decodePng(file) {
+  const data = fs.readFileSync(file);
+  if (data.readUInt32BE(0) !== 0x89504e47) throw new Error(`${file} is not a PNG`);
+  let offset = 8;
+  let width = 0;
+  let height = 0;
+  let channels = 0;
+  const idat = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const type = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const depth = body[8];
+      const colorType = body[9];
+      if (depth !== 8 || (colorType !== 2 && colorType !== 6) || body[12] !== 0) {
+        throw new Error(`${file}: only 8-bit RGB or RGBA without interlace is read here`);
+      }
+      channels = colorType === 2 ? 3 : 4;
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let predictor = 0;
+      if (filter === 1) predictor = a;
+      else if (filter === 2) predictor = b;
+      else if (filter === 3) predictor = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const pa = Math.abs(p - a);
+        const pb = Math.abs(p - b);
+        const pc = Math.abs(p - c);
+        predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      } else if (filter !== 0) throw new Error(`${file}: bad filter ${filter}`);
+      rows[y * stride + x] = (line[x] + predictor) & 0xff;
+    }
+  }
+  const rgba = Buffer.alloc(width * height * 4);
+  for (let i = 0, o = 0; o < rgba.length; i += channels, o += 4) {
+    rgba[o] = rows[i];
+    rgba[o + 1] = rows[i + 1];
+    rgba[o + 2] = rows[i + 2];
+    rgba[o + 3] = channels === 4 ? rows[i + 3] : 255;
+  }
+  return { width, height, rgba };
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+// --- the browser ---------------------------------------------------------------
+
+function launch() {
+  return chromium.launch({
+    executablePath: env('MORVALIX_CHROMIUM'),
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-dev-shm-usage',
+      '--force-color-profile=srgb',
+    ],
+  });
+}
+
+const pageUrl = (fragment = '') => `file://${path.resolve(env('MORVALIX_PAGE'))}${fragment}`;
+
+// Watches a page for errors: `failed` rejects at the first page error, wasm
+// abort or crash, and `guard(promise)` races any step against it.
+function watch(page) {
+  let reject;
+  const failed = new Promise((_, r) => {
+    reject = r;
+  });
+  failed.catch(() => {});
+  page.on('pageerror', (error) => reject(new Error(`page error: ${error.message}`)));
+  page.on('crash', () => reject(new Error('the page crashed')));
+  page.on('console', (message) => {
+    if (message.type() === 'error') reject(new Error(`console error: ${message.text()}`));
+  });
+  const guard = (promise, milliseconds = 60000, what = 'a step') => {
+    let timer;
+    const timeout = new Promise((_, r) => {
+      timer = setTimeout(() => r(new Error(`${what} took longer than ${milliseconds} ms`)), milliseconds);
+    });
+    return Promise.race([promise, failed, timeout]).finally(() => clearTimeout(timer));
+  };
+  return { guard, failed };
+}
+
+// Resolves in the page when the lesson has reached wait `n` (or finished, or
+// failed), with what the pupil sees then: the live region's text and a
+// digest of the canvas's pixels.
+async function reach(page, guard, n) {
+  return guard(
+    page.evaluate(async (n) => {
+      const canvas = document.getElementById('screen');
+      const state = () => canvas.getAttribute('data-state');
+      const ready = () =>
+        (state() === 'waiting' && Number(canvas.getAttribute('data-waits')) >= n) ||
+        state() === 'finished' ||
+        state() === 'failed';
+      if (!ready()) {
+        await new Promise((resolve) => {
+          const observer = new MutationObserver(() => {
+            if (ready()) {
+              observer.disconnect();
+              resolve();
+            }
+          });
+          observer.observe(canvas, { attributes: true });
+        });
+      }
+      if (state() === 'failed') throw new Error(`the page failed: ${document.getElementById('failure').textContent}`);
+      const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
+      const digest = await crypto.subtle.digest('SHA-256', pixels);
+      return {
+        state: state(),
+        waits: Number(canvas.getAttribute('data-waits')),
+        text: document.getElementById('text').textContent,
+        digest: Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
+      };
+    }, n),
+    120000,
+    `reaching wait ${n}`,
+  );
+}
+
+// The canvas's pixels, for a report of where they differ.
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(() => {
+    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+function describeDifference(actual, expected) {
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < expected.length; i += 4) {
+    if (actual[i] !== expected[i] || actual[i + 1] !== expected[i + 1] || actual[i + 2] !== expected[i + 2]) {
+      if (first < 0) first = i / 4;
+      ++count;
+    }
+  }
+  if (count === 0) return 'no pixel differs';
+  const x = first % WIDTH;
+  const y = Math.floor(first / WIDTH);
+  const at = (b) => Array.from(b.subarray(first * 4, first * 4 + 3)).join(',');
+  return `${count} pixels differ, the first at (${x}, ${y}): page ${at(actual)}, replay ${at(expected)}`;
+}
+
+// Compares what the page shows at a wait with the replay's picture and text.
+async function expectSameAsReplay(assert, page, seen, reference, record) {
+  const expected = decodePng(reference.shot(record.wait));
+  assert.equal(expected.width, WIDTH);
+  assert.equal(expected.height, HEIGHT);
+  if (seen.digest !== sha256(expected.rgba)) {
+    const actual = await canvasPixels(page);
+    assert.fail(`wait ${record.wait} (frame ${record.frame}): ${describeDifference(actual, expected.rgba)}`);
+  }
+  assert.equal(seen.text, textLayerOf(record), `the live region's text at wait ${record.wait}`);
+}
+
+// Parses KEYS text as the replay does: a line break is Return.
+function keysOf(text) {
+  const keys = [];
+  const chars = Array.from(text);
+  for (let i = 0; i < chars.length; ++i) {
+    if (chars[i] === '\r') {
+      keys.push('\n');
+      if (chars[i + 1] === '\n') ++i;
+    } else {
+      keys.push(chars[i]);
+    }
+  }
+  return keys;
+}
+
+module.exports = {
+  WIDTH,
+  HEIGHT,
+  replay,
+  textLayerOf,
+  decodePng,
+  sha256,
+  launch,
+  pageUrl,
+  watch,
+  reach,
+  expectSameAsReplay,
+  keysOf,
+  env,
+};
