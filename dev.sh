@@ -2,6 +2,8 @@
 # Sets up a Debian 12 machine for the lesson, builds it, and starts it or
 # runs the tests.
 #   ./dev.sh lesson [OPTIONS]   install what is missing, build, start the lesson
+#   ./dev.sh web                install what is missing, build the page:
+#                               build-web/morvalix.html and build-web/site/
 #   ./dev.sh test               install what is missing, build, run every test
 #                               (also under AddressSanitizer and UBSan)
 set -euo pipefail
@@ -12,7 +14,11 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
+  emscripten nodejs chromium
 )
+# A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's
+# npm package would fight.
+command -v npm >/dev/null || packages+=(npm)
 
 install_missing() {
   local missing=()
@@ -35,7 +41,20 @@ build() {  # build DIR [CMAKE OPTIONS...]
   cmake --build "$dir" -j "$jobs"
 }
 
+# The page, built with Debian's em++ through Emscripten's toolchain file
+# (emcmake would pass node a flag that node 20 refuses).
+build_web() {
+  cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake >/dev/null
+  cmake --build build-web -j "$jobs"
+}
+
 case "${1:-}" in
+  web)
+    install_missing
+    build_web
+    echo "Built build-web/morvalix.html (open it in a browser) and build-web/site/ (for a web server)"
+    ;;
   lesson)
     shift
     install_missing
@@ -45,13 +64,14 @@ case "${1:-}" in
   test)
     install_missing
     build build
+    build_web
     ctest --test-dir build --output-on-failure -j "$jobs" -LE long
     # The same suite under the sanitizers; the window test needs no second run.
     build build-sanitize -DMORVALIX_SANITIZE=ON -DMORVALIX_WINDOW=OFF
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'long|window'
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'long|window|web'
     ;;
   *)
-    echo "usage: ./dev.sh lesson [--scale N] [--fullscreen] | ./dev.sh test" >&2
+    echo "usage: ./dev.sh lesson [--scale N] [--fullscreen] | ./dev.sh web | ./dev.sh test" >&2
     exit 2
     ;;
 esac

@@ -190,8 +190,8 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
     // Layout counts in 1/64 of a CSS pixel; painting snaps to device pixels.
     const near = (a, b) => Math.abs(a - b) <= c.ratio / 64;
     assert.equal(fit.scale, c.scale, label);
-    assert.ok(near(fit.deviceWidth, 640 * c.scale), `${label}: width ${fit.deviceWidth}`);
-    assert.ok(near(fit.deviceHeight, 400 * c.scale), `${label}: height ${fit.deviceHeight}`);
+    assert.ok(near(fit.deviceWidth, Math.round(640 * c.scale)), `${label}: width ${fit.deviceWidth}`);
+    assert.ok(near(fit.deviceHeight, Math.round(400 * c.scale)), `${label}: height ${fit.deviceHeight}`);
     assert.ok(near(fit.deviceLeft, Math.round(fit.deviceLeft)), `${label}: on whole device pixels`);
     assert.ok(near(fit.deviceTop, Math.round(fit.deviceTop)), `${label}: on whole device pixels`);
     assert.equal(fit.rendering, Number.isInteger(c.scale) ? 'pixelated' : 'auto', label);
