@@ -222,3 +222,93 @@ test('a page error or a wasm abort shows the pupil a message and fails the test 
     await page.close();
   }
 });
+
+test('without animation frames (a hidden tab) the lesson goes on and shows the same pictures', async () => {
+  const rightAtOnce = fs.readFileSync(path.join(source, 'fuzz/corpus/keys/right-at-once'), 'utf8');
+  const keysText = rightAtOnce.slice(0, 12);
+  const keys = support.keysOf(keysText);
+  const reference = support.replay(keysText, 'hidden');
+  // A page that is hidden, and a page whose animation frames never come.
+  const cases = [
+    {
+      name: 'hidden',
+      script: () => {
+        Object.defineProperty(document, 'hidden', { get: () => true });
+        Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });
+      },
+    },
+    { name: 'no frames', script: () => { window.requestAnimationFrame = () => 0; } },
+  ];
+  try {
+    for (const c of cases) {
+      const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+      await context.addInitScript(c.script);
+      const page = await context.newPage();
+      const { guard } = support.watch(page);
+      await guard(page.goto(support.pageUrl()));
+      await playAndCompare(page, guard, keys, reference, (key) => page.keyboard.press(key === '\n' ? 'Enter' : key));
+      await context.close();
+    }
+  } finally {
+    reference.cleanup();
+  }
+});
+
+test('the site works offline after one visit: manifest, icons and service worker', async () => {
+  const http = require('node:http');
+  const site = support.env('MORVALIX_SITE');
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = path.join(site, name === '/' ? 'index.html' : path.normalize(name));
+    if (!file.startsWith(site) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  try {
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await guard(page.goto(url + '#instant'));
+    await support.reach(page, guard, 1);
+    // The manifest names icons that are there.
+    const manifest = await guard(page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]');
+      const response = await fetch(link.href);
+      return response.json();
+    }));
+    assert.equal(manifest.start_url, './index.html');
+    for (const icon of manifest.icons) {
+      const response = await page.request.get(url + icon.src);
+      assert.equal(response.status(), 200, icon.src);
+      const [w, h] = icon.sizes.split('x').map(Number);
+      const png = await response.body();
+      assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [w, h], `${icon.src} is ${icon.sizes}`);
+    }
+    // The service worker has the page in its cache once it controls it.
+    await guard(page.evaluate(() => navigator.serviceWorker.ready.then(() => true)), 20000, 'the service worker');
+    await guard(page.reload(), 20000, 'a reload');
+    await support.reach(page, guard, 1);
+    assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true, 'the page is served by its worker');
+    // The server is gone and the network with it: the lesson still starts.
+    await new Promise((resolve) => server.close(resolve));
+    server.closeAllConnections();
+    await context.setOffline(true);
+    await guard(page.goto('about:blank'));
+    await guard(page.goto(url + 'index.html#instant'), 20000, 'going to the site offline');
+    const seen = await support.reach(page, guard, 1);
+    assert.equal(seen.state, 'waiting');
+    await page.keyboard.press('Enter');
+    const next = await support.reach(page, guard, 2);
+    assert.match(next.text, /フレーム\s+2/);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});

@@ -25,6 +25,7 @@ fi
 
 export MORVALIX_NATIVE=$native
 export MORVALIX_PAGE=$page
+export MORVALIX_SITE=$(dirname "$page")/site
 export MORVALIX_CHROMIUM=$browser
 export MORVALIX_NODE_MODULES=$work/node_modules
 export MORVALIX_SOURCE=$here/../..
