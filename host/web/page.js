@@ -301,17 +301,24 @@ var MorvalixPage = (function () {
   });
 
   // --- the lesson's progress, for the pupil and for tests -----------------
+  // The time the lesson spent between key waits, for measuring by hand.
+  var busySince = performance.now();
+  var busyMilliseconds = 0;
   function waiting(text, waits, farewell) {
+    busyMilliseconds += performance.now() - busySince;
     textMirror.textContent = text;
     canvas.setAttribute('data-waits', String(waits));
     canvas.setAttribute('data-state', 'waiting');
+    if (waits === 1 && performance.mark) performance.mark('title');
     // Nothing is lost by closing the page at the farewell.
     if (farewell) askBeforeLeaving = false;
   }
   function busy() {
+    busySince = performance.now();
     canvas.setAttribute('data-state', 'busy');
   }
   function finished() {
+    busyMilliseconds += performance.now() - busySince;
     askBeforeLeaving = false;
     canvas.setAttribute('data-state', 'finished');
   }
@@ -355,6 +362,9 @@ var MorvalixPage = (function () {
     finished: finished,
     fail: fail,
     fit: fit,
+    busyMilliseconds: function () {
+      return busyMilliseconds;
+    },
   };
 })();
 
