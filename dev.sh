@@ -66,6 +66,8 @@ case "${1:-}" in
     build build
     build_web
     ctest --test-dir build --output-on-failure -j "$jobs" -LE long
+    # The core's unit tests again, as wasm under node.
+    ctest --test-dir build-web --output-on-failure
     # The same suite under the sanitizers; the window test needs no second run.
     build build-sanitize -DMORVALIX_SANITIZE=ON -DMORVALIX_WINDOW=OFF
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'long|window|web'

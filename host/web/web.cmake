@@ -81,3 +81,33 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/host/install/morvalix.png
   COMMENT "Making the site: index.html, manifest, icons, service worker")
 add_custom_target(site ALL DEPENDS ${SITE_DIR}/index.html)
+
+# The core's unit tests as wasm, run under node: the same compiler and
+# library as the page. The tests that run the program or read files
+# (replay, fuzz regressions, soak through the replay) stay native.
+option(MORVALIX_WASM_TESTS "Build the core's unit tests as wasm for node" ON)
+if(MORVALIX_WASM_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(FULL_GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/full_glyph_table.cpp)
+  add_custom_command(
+    OUTPUT ${FULL_GLYPH_TABLE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${FULL_GLYPH_TABLE}
+    DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW}
+    COMMENT "Making the whole glyph table for the wasm unit tests")
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB WASM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+  list(FILTER WASM_TEST_SOURCES EXCLUDE REGEX "/(replay|fuzz_regression|soak)_test\\.cpp$")
+  add_executable(morvalix_wasm_tests ${CORE_SOURCES} ${FULL_GLYPH_TABLE} ${WASM_TEST_SOURCES})
+  target_include_directories(morvalix_wasm_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(morvalix_wasm_tests PRIVATE ${WEB_OPTIMIZE} -fexceptions)
+  target_link_libraries(morvalix_wasm_tests PRIVATE gtest gtest_main)
+  # One file: node 20 would fetch() a separate .wasm by its path and fail.
+  target_link_options(morvalix_wasm_tests PRIVATE ${WEB_OPTIMIZE} -fexceptions -sENVIRONMENT=node -sSINGLE_FILE=1
+                      -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
+  set_property(TARGET morvalix_wasm_tests PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+  enable_testing()
+  add_test(NAME wasm_unit COMMAND node $<TARGET_FILE:morvalix_wasm_tests>)
+  set_tests_properties(wasm_unit PROPERTIES LABELS unit TIMEOUT 600)
+endif()
