@@ -268,7 +268,7 @@ var MorvalixPage = (function () {
 
   // --- the text layer as text ----------------------------------------------
   function copyText() {
-    var text = textMirror.textContent;
+    var text = layerText;
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(text).catch(function () {
         copyBySelection();
@@ -304,9 +304,13 @@ var MorvalixPage = (function () {
   // The time the lesson spent between key waits, for measuring by hand.
   var busySince = performance.now();
   var busyMilliseconds = 0;
+  var layerText = '';
   function waiting(text, waits, farewell) {
     busyMilliseconds += performance.now() - busySince;
-    textMirror.textContent = text;
+    layerText = text;
+    // A <pre> shows no line after its last line feed: one more keeps an
+    // empty last row in what a selection copies.
+    textMirror.textContent = text + '\n';
     canvas.setAttribute('data-waits', String(waits));
     canvas.setAttribute('data-state', 'waiting');
     if (waits === 1 && performance.mark) performance.mark('title');

@@ -102,11 +102,17 @@ test('refused entries typed on the keyboard (letters, commas, full-width digits,
   const reference = support.replay(keysText, 'refused');
   try {
     const context = await browser.newContext({ viewport: { width: 1920, height: 1080 } });
+    await context.grantPermissions(['clipboard-read', 'clipboard-write']);
     const page = await context.newPage();
     const { guard } = support.watch(page);
     await guard(page.goto(support.pageUrl('#instant')));
     const press = keyboardPresser(page, await context.newCDPSession(page));
     await playAndCompare(page, guard, keys, reference, press);
+    // Ctrl+C copies the text layer as UTF-8, and takes no key from the lesson.
+    const last = reference.waits[reference.waits.length - 1];
+    await page.keyboard.press('Control+C');
+    assert.equal(await guard(page.evaluate(() => navigator.clipboard.readText())), support.textLayerOf(last));
+    assert.equal(await page.getAttribute('#screen', 'data-waits'), String(last.wait));
     await context.close();
   } finally {
     reference.cleanup();

@@ -180,7 +180,17 @@ async function reach(page, guard, n) {
       return {
         state: state(),
         waits: Number(canvas.getAttribute('data-waits')),
-        text: document.getElementById('text').textContent,
+        // What selecting the live region and copying it gives.
+        text: (() => {
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('text'));
+          const selection = getSelection();
+          selection.removeAllRanges();
+          selection.addRange(range);
+          const copied = selection.toString();
+          selection.removeAllRanges();
+          return copied;
+        })(),
         digest: Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
       };
     }, n),
