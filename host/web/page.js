@@ -144,7 +144,11 @@ var MorvalixPage = (function () {
     });
   }
 
+  // A hidden page's timers run once a second at best, which would stretch a
+  // diagram's pauses to minutes; nobody sees them there, so a hidden page
+  // does not pause and the lesson goes on to its next key wait.
   function sleep(milliseconds) {
+    if (document.hidden) return Promise.resolve();
     return new Promise(function (resolve) {
       setTimeout(resolve, milliseconds);
     });

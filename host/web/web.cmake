@@ -111,3 +111,15 @@ if(MORVALIX_WASM_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_test(NAME wasm_unit COMMAND node $<TARGET_FILE:morvalix_wasm_tests>)
   set_tests_properties(wasm_unit PROPERTIES LABELS unit TIMEOUT 600)
 endif()
+
+# Compose against a plain copy in wasm, with and without wasm SIMD, timed by
+# hand under node (bench/wasm_compose_timing.cpp).
+foreach(variant compose_timing compose_timing_simd)
+  add_executable(${variant} EXCLUDE_FROM_ALL ${CORE_SOURCES} ${GLYPH_TABLE} ${CMAKE_SOURCE_DIR}/bench/wasm_compose_timing.cpp)
+  target_include_directories(${variant} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${variant} PRIVATE ${WEB_OPTIMIZE})
+  target_link_options(${variant} PRIVATE ${WEB_OPTIMIZE} -fexceptions -sENVIRONMENT=node -sSINGLE_FILE=1)
+  set_property(TARGET ${variant} PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endforeach()
+target_compile_options(compose_timing_simd PRIVATE -msimd128)
+target_link_options(compose_timing_simd PRIVATE -msimd128)

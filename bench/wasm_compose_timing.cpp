@@ -1,0 +1,88 @@
+// Composing the picture in wasm, beside a plain copy of the same output
+// buffer, timed by hand under node (Google Benchmark is not built for wasm):
+//   cmake --build build-web --target compose_timing compose_timing_simd
+//   node build-web/compose_timing.js; node build-web/compose_timing_simd.js
+// The second is the same code compiled with -msimd128, the auto-vectorised
+// build that a browser without wasm SIMD could not run.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/bench_host.h"
+#include "display/compose.h"
+#include "display/screen.h"
+
+namespace {
+
+using morvalix::Screen;
+
+// Every cell holds a kanji or a letter, in changing colours, over drawing.
+void fillScreen(Screen& screen) {
+  screen.setPages(0, 0);
+  screen.setColors(7, 1);
+  screen.clear();
+  for (int y = 0; y < morvalix::kPageHeight; y += 8)
+    screen.line(0, y, morvalix::kPageWidth - 1, morvalix::kPageHeight - 1 - y, (y / 8) % 8);
+  screen.circle(320, 200, 150, 5);
+  screen.paint(320, 200, 5, 5);
+  static const char* const kKanji[] = {"免", "疫", "細", "胞", "感", "染", "抗", "体"};
+  for (int row = 1; row <= morvalix::kTextRows; ++row) {
+    screen.locate(row, 1);
+    for (int column = 1, k = row; column <= morvalix::kTextColumns; ++k) {
+      screen.setColors(k % 7 + 1);
+      if (k % 3 != 0 && column < morvalix::kTextColumns) {
+        screen.print(kKanji[k % 8]);
+        column += 2;
+      } else {
+        screen.print(std::string(1, static_cast<char>('A' + k % 26)));
+        column += 1;
+      }
+    }
+  }
+}
+
+// Microseconds a call, the median of `rounds` rounds of `calls` calls.
+template <typename F>
+double median(F&& f, int rounds, int calls) {
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) f();
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    times.push_back(took.count() / calls);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  morvalix::bench::NoKeysHost host;
+  Screen screen(host);
+  fillScreen(screen);
+  std::vector<std::uint8_t> out(morvalix::kPictureBytes);
+  std::vector<std::uint8_t> source(out.size(), 0x5a);
+  volatile std::uint8_t sink = 0;
+  const double compose = median(
+      [&] {
+        morvalix::compose(screen, out.data());
+        sink = sink + out[static_cast<std::size_t>(sink) % out.size()];
+      },
+      21, 50);
+  const double copy = median(
+      [&] {
+        std::memcpy(out.data(), source.data(), out.size());
+        source[static_cast<std::size_t>(sink) % source.size()] ^= 1;
+        sink = sink + out[static_cast<std::size_t>(sink) % out.size()];
+      },
+      21, 50);
+  std::printf("compose %.1f us, memcpy of the same %zu bytes %.1f us, ratio %.2f\n", compose, out.size(), copy,
+              compose / copy);
+  return 0;
+}
