@@ -25,19 +25,21 @@ constexpr std::string_view kUsage =
     "  morvalix --replay KEYS [--transcript FILE] [--shots DIR]\n"
     "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
     "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
-    "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE (- or\n"
-    "      no --transcript: standard output; a device or FIFO is written into, a file is\n"
-    "      replaced only when complete) and, with --shots, the picture at every wait as\n"
-    "      DIR/NNNNNN.png, after removing the pictures of an earlier run from DIR\n"
+    "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
+    "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
     "  morvalix --help | --version\n"
     "\n"
-    "options (each at most once; a value may not begin with --, write ./--NAME):\n"
-    "  --scale N       show each pixel as N x N pixels (default: the largest that fits)\n"
-    "  --fullscreen    start in full screen\n"
-    "  --replay KEYS   run without a window (see above)\n"
-    "  --transcript FILE, --shots DIR   outputs of --replay\n"
-    "  --help          this text\n"
-    "  --version       the program's version\n";
+    "options (each at most once; a value may not begin with --: write ./--NAME):\n"
+    "  --scale N          show each pixel as N x N pixels (default: the largest that fits)\n"
+    "  --fullscreen       start in full screen\n"
+    "  --replay KEYS      run without a window (see above)\n"
+    "  --transcript FILE  where --replay writes: standard output if FILE is - or not\n"
+    "                     given; a device, FIFO or socket is written into, a file is\n"
+    "                     replaced only once it is complete\n"
+    "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
+    "                     of an earlier run (files named by six or more digits + .png)\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n";
 
 // The options, and what each one's value is (empty: it takes none).
 struct OptionSpec {

@@ -220,15 +220,25 @@ bool preparePicturesFolder(const std::string& dir, std::string& error) {
     error = "cannot read the pictures folder " + dir + ": " + std::strerror(errno);
     return false;
   }
+  std::vector<std::string> pictures;
   bool ok = true;
   while (const dirent* entry = ::readdir(folder)) {
     if (!isPictureName(entry->d_name)) continue;
-    // unlinkat never follows a link: a link named like a picture goes, what
-    // it points to stays.
-    if (::unlinkat(::dirfd(folder), entry->d_name, 0) != 0 && errno != ENOENT) {
-      error = "cannot remove the earlier picture " + dir + "/" + entry->d_name + ": " + std::strerror(errno);
+    struct stat picture {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &picture, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(picture.st_mode)) {
+      // Refused before anything is removed: the run could not write there.
+      error = dir + "/" + entry->d_name + " is a folder, where a picture is to go";
       ok = false;
       break;
+    }
+    pictures.emplace_back(entry->d_name);
+  }
+  // unlinkat never follows a link: a link named like a picture goes, what it
+  // points to stays.
+  for (std::size_t i = 0; ok && i < pictures.size(); ++i) {
+    if (::unlinkat(::dirfd(folder), pictures[i].c_str(), 0) != 0 && errno != ENOENT) {
+      error = "cannot remove the earlier picture " + dir + "/" + pictures[i] + ": " + std::strerror(errno);
+      ok = false;
     }
   }
   ::closedir(folder);
