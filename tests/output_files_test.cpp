@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "host/output_file.h"
@@ -448,26 +449,43 @@ TEST(OutputFile, ALinkIsWrittenIntoOrReplacedAsAsked) {
 }
 
 TEST(OutputFile, WhatIsNeverCommittedLeavesNothingBehind) {
+  enum class Before { Nothing, File, LinkToFile };
   struct Case {
-    bool existed;   // a regular file was at the name
-    bool discards;  // discard() rather than the destructor
+    Before before;
+    bool discards;                     // discard() rather than the destructor
+    std::optional<std::string> after;  // what the file "target" then holds, if it is there
   };
-  const Case cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  // A temporary goes and the earlier file stays; a file written in place
+  // through a link is left empty rather than half-written.
+  const Case cases[] = {
+      {Before::Nothing, false, std::nullopt}, {Before::Nothing, true, std::nullopt},
+      {Before::File, false, "earlier"},       {Before::File, true, "earlier"},
+      {Before::LinkToFile, false, ""},        {Before::LinkToFile, true, ""},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.existed) + std::to_string(c.discards));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.before)) + (c.discards ? " discarded" : " destroyed"));
     TestFolder folder("output-file-discard");
-    if (c.existed) writeFile(folder / "t", "earlier");
+    std::vector<std::string> names;
+    if (c.before != Before::Nothing) {
+      writeFile(folder / "target", "earlier");
+      names.push_back("target");
+    }
+    std::string name = "target";
+    if (c.before == Before::LinkToFile) {
+      fs::create_symlink("target", folder / "link");
+      name = "link";
+      names.insert(names.begin(), "link");
+    }
     {
       OutputFile file;
       std::string error;
-      ASSERT_TRUE(file.open((folder / "t").string(), OutputFile::Existing::WriteInto, error)) << error;
+      ASSERT_TRUE(file.open((folder / name).string(), OutputFile::Existing::WriteInto, error)) << error;
       ASSERT_TRUE(file.write(std::string(200000, 'x'), error)) << error;
-      EXPECT_EQ(namesIn(folder.path()).size(), c.existed ? 2u : 1u) << "the temporary is beside the target";
       if (c.discards) file.discard();
     }
-    EXPECT_EQ(namesIn(folder.path()), c.existed ? std::vector<std::string>{"t"} : std::vector<std::string>{});
-    if (c.existed) {
-      EXPECT_EQ(readFile(folder / "t"), "earlier");
+    EXPECT_EQ(namesIn(folder.path()), names);
+    if (c.after) {
+      EXPECT_EQ(readFile(folder / "target"), *c.after);
     }
   }
 }
