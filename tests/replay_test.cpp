@@ -127,7 +127,8 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
   for (const Frame& frame : lessonFrameScript()) {
     EXPECT_NE(last.find("\"" + std::to_string(frame.number) + "\": 1"), std::string::npos) << frame.number;
   }
-  EXPECT_FALSE(fs::exists(dir / "t.jsonl.part"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(testing::namesIn(dir), (std::vector<std::string>{"keys", "t.jsonl"}));
 }
 
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
