@@ -161,7 +161,7 @@ bool OutputFile::open(const std::string& path, Existing existing, std::string& e
   if (existing == Existing::WriteInto && (path == "-" || path == "/dev/stdout")) {
     // Standard output is written as it is: whatever it was opened as, and
     // however (appending included), is the caller's choice.
-    path_ = "-";
+    path_.assign(1, '-');  // not `= "-"`, on which GCC 12 warns falsely (-Wrestrict)
     const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
     if (flags < 0) return failed("it is closed", error);
     if ((flags & O_ACCMODE) == O_RDONLY) return failed("it is open only for reading", error);
