@@ -42,11 +42,11 @@ constexpr std::string_view kUsage =
     "  --version          the program's version\n";
 
 // The options, and what each one's value is (empty: it takes none).
-struct OptionSpec {
+struct KnownOption {
   std::string_view name;
   std::string_view value;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--replay", "a keys file or -"},
     {"--transcript", "a file name or -"},
     {"--shots", "a folder"},
@@ -74,11 +74,11 @@ int run(const std::vector<std::string_view>& args) {
   std::map<std::string_view, std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& option : kOptions) {
-      if (option.name == arg) spec = &option;
+    const KnownOption* known = nullptr;
+    for (const KnownOption& option : kOptions) {
+      if (option.name == arg) known = &option;
     }
-    if (spec == nullptr) return usageError("unknown option " + std::string(arg));
+    if (known == nullptr) return usageError("unknown option " + std::string(arg));
     if (arg == "--help" || arg == "-h") {
       std::string text(kUsage);
 #ifdef MORVALIX_WINDOW
@@ -90,10 +90,10 @@ int run(const std::vector<std::string_view>& args) {
     if (arg == "--version") return print("morvalix " MORVALIX_VERSION " (MORVALIX Ver1.3)\n");
     if (given.count(arg) != 0) return usageError(std::string(arg) + " is given twice");
     std::string value;
-    if (!spec->value.empty()) {
+    if (!known->value.empty()) {
       // A value that looks like an option is a forgotten value, not a name.
       if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].substr(0, 2) == "--") {
-        return usageError(std::string(arg) + " needs " + std::string(spec->value));
+        return usageError(std::string(arg) + " needs " + std::string(known->value));
       }
       value = std::string(args[++i]);
     }
