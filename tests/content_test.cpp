@@ -286,7 +286,7 @@ TEST(FrameScript, KeepsPercentBoundsAndTheirLines) {
 struct PageLayout {
   int frame;
   std::vector<int> rows;
-  int column;  // of the first visible character of every line
+  int column;  // every line is printed from it; a paragraph's text shows two further in
   int promptRow;
   int promptColumn;
   int paragraphs;  // lines that open with a full-width blank
@@ -321,8 +321,7 @@ TEST(FramePages, PlaceTheirLinesAndPromptWhereTheLayoutSays) {
       rows.push_back(line.row);
       const bool opensParagraph = startsWith(line.text, kWideBlank);
       if (opensParagraph) ++paragraphs;
-      const int visibleColumn = line.column + (opensParagraph ? 2 : 0);
-      EXPECT_EQ(visibleColumn, layout.column) << line.text;
+      EXPECT_EQ(line.column, layout.column) << line.text;
       EXPECT_FALSE(startsWith(line.text.substr(opensParagraph ? kWideBlank.size() : 0), kWideBlank))
           << line.text;
       EXPECT_FALSE(startsWith(line.text, " ")) << line.text;
