@@ -25,7 +25,9 @@ std::optional<std::vector<Key>> parseKeys(std::string_view text) {
   if (!decoded) return std::nullopt;
   std::vector<Key> keys;
   keys.reserve(decoded->size());
-  for (std::size_t i = 0; i < decoded->size(); ++i) {
+  // A byte order mark that an editor put at the start is no key press.
+  const std::size_t first = !decoded->empty() && decoded->front() == U'\uFEFF' ? 1 : 0;
+  for (std::size_t i = first; i < decoded->size(); ++i) {
     const char32_t ch = (*decoded)[i];
     if (ch == U'\r') {
       keys.push_back(kReturnKey);
