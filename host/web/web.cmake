@@ -83,8 +83,7 @@ add_custom_command(
 add_custom_target(site ALL DEPENDS ${SITE_DIR}/index.html)
 
 # The core's unit tests as wasm, run under node: the same compiler and
-# library as the page. The tests that run the program or read files
-# (replay, fuzz regressions, soak through the replay) stay native.
+# library as the page.
 option(MORVALIX_WASM_TESTS "Build the core's unit tests as wasm for node" ON)
 if(MORVALIX_WASM_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(FULL_GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/full_glyph_table.cpp)
@@ -97,8 +96,16 @@ if(MORVALIX_WASM_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  file(GLOB WASM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
-  list(FILTER WASM_TEST_SOURCES EXCLUDE REGEX "/(replay|fuzz_regression|soak)_test\\.cpp$")
+  # Suites that run the program, read the test data or go through a host
+  # stay native: wasm under node has neither.
+  file(GLOB ALL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+  set(WASM_TEST_SOURCES)
+  foreach(test_source ${ALL_TEST_SOURCES})
+    file(READ ${test_source} test_text)
+    if(NOT test_text MATCHES "MORVALIX_TEST_DATA|MORVALIX_BINARY|#include \"host/|program_run\\.h")
+      list(APPEND WASM_TEST_SOURCES ${test_source})
+    endif()
+  endforeach()
   add_executable(morvalix_wasm_tests ${CORE_SOURCES} ${FULL_GLYPH_TABLE} ${WASM_TEST_SOURCES})
   target_include_directories(morvalix_wasm_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(morvalix_wasm_tests PRIVATE ${WEB_OPTIMIZE} -fexceptions)
