@@ -113,6 +113,15 @@ test('refused entries typed on the keyboard (letters, commas, full-width digits,
     await page.keyboard.press('Control+C');
     assert.equal(await guard(page.evaluate(() => navigator.clipboard.readText())), support.textLayerOf(last));
     assert.equal(await page.getAttribute('#screen', 'data-waits'), String(last.wait));
+    // F11 is the page's own key too: full screen on and off, no key taken.
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement === document.documentElement);
+    await page.keyboard.press('F11');
+    await guard(page.waitForFunction(() => document.fullscreenElement !== null), 5000, 'full screen');
+    assert.equal(await fullscreen(), true);
+    await page.keyboard.press('F11');
+    await guard(page.waitForFunction(() => document.fullscreenElement === null), 5000, 'leaving full screen');
+    assert.equal(await page.getAttribute('#screen', 'data-waits'), String(last.wait));
+    assert.equal(await page.getAttribute('#screen', 'data-state'), 'waiting');
     await context.close();
   } finally {
     reference.cleanup();
