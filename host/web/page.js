@@ -325,10 +325,19 @@ var MorvalixPage = (function () {
     busySince = performance.now();
     canvas.setAttribute('data-state', 'busy');
   }
+  // The original went back to the system after the farewell; a page stays,
+  // so it says that the lesson is over and offers to start again.
+  var ended = document.getElementById('ended');
+  document.getElementById('again').addEventListener('click', function () {
+    location.reload();
+  });
   function finished() {
     busyMilliseconds += performance.now() - busySince;
     askBeforeLeaving = false;
     canvas.setAttribute('data-state', 'finished');
+    ended.hidden = false;
+    // Nothing is left to press.
+    if (keypadShown) showKeypad(false);
   }
 
   function fail(message) {

@@ -82,6 +82,7 @@ test('a whole lesson with wrong answers and repeat passes, typed, equals the rep
     await playAndCompare(page, guard, keys, reference, press);
     const last = await support.reach(page, guard, reference.end.waits + 1);
     assert.equal(last.state, 'finished', 'the page says the lesson has finished');
+    assert.equal(await page.locator('#ended').isVisible(), true, 'the pupil is told that the lesson is over');
     // After the farewell nothing is lost: the page closes without asking.
     assert.equal(await closeByAccident(page), 'closed');
     await context.close();
