@@ -2,6 +2,7 @@
 
 #include "content/frame.h"
 #include "lesson/frame_protocol.h"
+#include "lesson/lesson.h"
 
 namespace morvalix {
 

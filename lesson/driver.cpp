@@ -1,5 +1,6 @@
 #include "lesson/driver.h"
 
+#include "lesson/closing_screens.h"
 #include "lesson/frame_protocol.h"
 
 namespace morvalix {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lesson/driver.h"
+#include "lesson/closing_screens.h"
 #include "support/scripted_host.h"
 
 namespace morvalix {
