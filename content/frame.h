@@ -14,13 +14,6 @@ namespace morvalix {
 
 enum class FrameKind { ChoiceQuestion, PercentQuestion, InfoPage, DiagramIntro, ClosingPage };
 
-// A text printed from (row, column) and followed by a line break.
-struct ScreenLine {
-  int row = 0;
-  int column = 0;
-  std::string_view text;
-};
-
 // Printed at its row from column 2; the text begins "１，" to "４，", in some
 // frames after one or two blanks.
 struct Choice {

@@ -13,16 +13,6 @@
 
 namespace morvalix {
 
-// A text printed at (row, column), followed by a line break.
-struct Caption {
-  int row = 0;
-  int column = 0;
-  std::string_view text;
-};
-
-// Prints `text` at (row, column) and breaks the line.
-void printAt(Screen& screen, int row, int column, std::string_view text);
-
 // The green B cell disc centred (471,312), radius 56, labelled "Ｂ細胞".
 void drawBCellFigure(Screen& screen);
 // The blue T cell disc centred (471,104), radius 56, with a red spike at each
@@ -36,7 +26,7 @@ void putHivTriad(Screen& screen, const SpriteSet& sprites, int x, int y);
 // Three bacteria move right towards the B cell, 16 pixels a key press, for
 // 18 key presses. The caption is shown once the step number has passed the
 // threshold; the bacteria of the last step stay on the page.
-void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, const Caption& caption);
+void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, const ScreenLine& caption);
 
 // Twenty flashes of the line p-q in yellow, each held for `pauseCounts`
 // counts and then drawn over in black. Reads no key.
@@ -56,7 +46,7 @@ void clearDefenceNotices(Screen& screen);
 // the antibody marks and the bacteria there are erased, MacrophageB is put
 // there with the caption if one is given, and after one more key press it
 // walks back to (79,32) in 16 key presses: 33 key waits in all.
-void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<Caption> caption = std::nullopt);
+void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<ScreenLine> caption = std::nullopt);
 
 // 200 bacteria and 200 HIV particles put at places drawn from the lesson's
 // random sequence, four values a pair, with a pause of 20 counts between

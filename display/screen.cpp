@@ -20,7 +20,7 @@ std::size_t cellIndex(int row, int column) {
 }  // namespace
 
 Screen::Screen(Host& host) : host_(host) {
-  for (auto& page : pages_) page.assign(static_cast<std::size_t>(kPageWidth * kPageHeight), 0);
+  for (auto& page : pages_) page.assign(static_cast<std::size_t>(kPageWidth * kPageHeight), kBlack);
 }
 
 // --- set-up -------------------------------------------------------------------
@@ -44,7 +44,7 @@ void Screen::setPages(int active, int display) {
   if (!modeSelected_) {
     // The first call selects the 640 x 400 mode, which clears both pages.
     modeSelected_ = true;
-    for (auto& page : pages_) std::fill(page.begin(), page.end(), 0);
+    for (auto& page : pages_) std::fill(page.begin(), page.end(), kBlack);
   }
   activePage_ = active;
   displayPage_ = display;
@@ -67,7 +67,7 @@ void Screen::clear() {
   auto& page = pages_[static_cast<std::size_t>(activePage_)];
   for (int py = viewY1_; py <= viewY2_; ++py) {
     auto row = page.begin() + py * kPageWidth;
-    std::fill(row + viewX1_, row + viewX2_ + 1, 0);
+    std::fill(row + viewX1_, row + viewX2_ + 1, kBlack);
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -149,6 +149,11 @@ void Screen::newLine() {
 void Screen::printLine(std::string_view text) {
   print(text);
   newLine();
+}
+
+void Screen::printAt(const ScreenLine& line) {
+  locate(line.row, line.column);
+  printLine(line.text);
 }
 
 void Screen::printNumber(long long number) {

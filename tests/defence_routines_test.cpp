@@ -242,7 +242,7 @@ TEST(MacrophageSortie, EatsTheBacteriaAndTheAntibodiesAndShowsItsCaption) {
     captionAtMiddleWait = holdsChar(screen, 6, 2, U'細') && holdsChar(screen, 6, 16, U'た');
     marksAtMiddleWait = !antibodyMarks(screen).empty();
   };
-  macrophageSortie(stage.screen, stage.sprites, Caption{6, 2, "細菌が食べられた"});
+  macrophageSortie(stage.screen, stage.sprites, ScreenLine{6, 2, "細菌が食べられた"});
 
   EXPECT_EQ(stage.host.keyWaits(), 33);
   EXPECT_TRUE(captionAtMiddleWait);
@@ -300,13 +300,13 @@ TEST(ScatterSwarm, PutsTwoHundredPairsAtPlacesFromTheSequenceAndStaysInsideThePa
 TEST(DefenceNotices, ClearingRemovesTheVerticalNoticeAndBothCaptions) {
   Stage stage;
   const char* items[] = {"細", "菌", "侵", "入", "の", "連", "絡", "が ", "ゆ", "く "};
-  for (int i = 0; i < 10; ++i) printAt(stage.screen, 6 + i, 73, items[i]);
-  printAt(stage.screen, 19, 31, "Ｔ細胞から指令が出る");
-  printAt(stage.screen, 12, 39, "抗体が出て細菌の動きを止める");
-  printAt(stage.screen, 19, 57, "Ｔ細胞");
+  for (int i = 0; i < 10; ++i) stage.screen.printAt({6 + i, 73, items[i]});
+  stage.screen.printAt({19, 31, "Ｔ細胞から指令が出る"});
+  stage.screen.printAt({12, 39, "抗体が出て細菌の動きを止める"});
+  stage.screen.printAt({19, 57, "Ｔ細胞"});
   clearDefenceNotices(stage.screen);
   Stage blank;
-  printAt(blank.screen, 19, 57, "Ｔ細胞");
+  blank.screen.printAt({19, 57, "Ｔ細胞"});
   EXPECT_EQ(textLayer(stage.screen), textLayer(blank.screen));
 }
 
