@@ -129,6 +129,26 @@ void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<Sc
   } while (x > 79);
 }
 
+void defenceSequence(Screen& screen, const SpriteSet& sprites, const DefenceTexts& texts) {
+  advanceBacteria(screen, sprites, 3, texts.invasion);
+  for (std::size_t i = 0; i < texts.wordGoesOut.size(); ++i) {
+    screen.printAt({6 + static_cast<int>(i), 73, texts.wordGoesOut[i]});
+  }
+
+  flashSignal(screen, {431, 271}, {527, 160}, 30);
+  screen.printAt(texts.command);
+  flashSignal(screen, {415, 155}, {175, 193}, 100);
+
+  // The macrophage wakes: its mouth opens.
+  screen.filledBox(79, 192, 239, 32, kBlack);
+  screen.putXor(sprites[SpriteId::MacrophageA], 79, 32);
+  screen.printAt(texts.antibodies);
+
+  antibodyBurst(screen);
+  clearDefenceNotices(screen);
+  macrophageSortie(screen, sprites, texts.eaten);
+}
+
 void scatterSwarm(Screen& screen, const SpriteSet& sprites) {
   const Sprite& bacterium = sprites[SpriteId::Bacterium];
   const Sprite& particle = sprites[SpriteId::HivParticle];

@@ -5,6 +5,7 @@
 // out to eat the bacteria and coming back. The HIV animation also uses the
 // triad of HIV particles and the swarm.
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -47,6 +48,29 @@ void clearDefenceNotices(Screen& screen);
 // there with the caption if one is given, and after one more key press it
 // walks back to (79,32) in 16 key presses: 33 key waits in all.
 void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<ScreenLine> caption = std::nullopt);
+
+// The texts by which an animation tells its defence sequence.
+struct DefenceTexts {
+  // advanceBacteria's caption.
+  ScreenLine invasion;
+  // Word of the invasion going out: one item a row, rows 6 to 15 of column
+  // 73, printed once the bacteria have arrived.
+  std::array<std::string_view, 10> wordGoesOut;
+  // After the B cell's signal to the T cell.
+  ScreenLine command;
+  // When the macrophage opens its mouth.
+  ScreenLine antibodies;
+  // macrophageSortie's caption, if any.
+  std::optional<ScreenLine> eaten;
+};
+
+// The defence sequence that both animations play, on the B cell, the T cell
+// and MacrophageB at (79,32) already drawn: the bacteria advance (threshold
+// 3), word goes out, the B cell's signal flashes (30 counts a flash), then the
+// T cell's command to the macrophage (100 counts), the macrophage wakes, the
+// antibodies spread, the notices are cleared and the macrophage goes out and
+// back: 58 key waits. It ends with MacrophageB at (79,32) again.
+void defenceSequence(Screen& screen, const SpriteSet& sprites, const DefenceTexts& texts);
 
 // 200 bacteria and 200 HIV particles put at places drawn from the lesson's
 // random sequence, four values a pair, with a pause of 20 counts between

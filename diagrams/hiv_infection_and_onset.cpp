@@ -3,9 +3,6 @@
 // destroys the T cell and the defence fails; viruses and bacteria swarm over
 // the screen; the closing captions sum it up.
 
-#include <array>
-#include <string_view>
-
 #include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
 #include "lesson/frame_protocol.h"
@@ -14,9 +11,15 @@ namespace morvalix {
 
 namespace {
 
-// One item a row, rows 6 to 15 of column 73.
-constexpr std::array<std::string_view, 10> kWordGoesOut{
-    "細", "菌", "侵", "入", "の", "連", "絡", "は ", "ゆ", "く "};
+// Hidden in the T cell, the HIV lets the defence work as before; only the
+// texts differ from the immune response, and the macrophage eats in silence.
+const DefenceTexts kDefenceTexts{
+    .invasion = {6, 5, "細菌が侵入"},
+    .wordGoesOut = {"細", "菌", "侵", "入", "の", "連", "絡", "は ", "ゆ", "く "},
+    .command = {19, 31, "指令は出る"},
+    .antibodies = {12, 39, "抗体は出る"},
+    .eaten = std::nullopt,
+};
 
 void drawCellsAndMacrophage(Screen& screen, const SpriteSet& sprites) {
   drawBCellFigure(screen);
@@ -54,20 +57,7 @@ void hiddenInfection(Screen& screen, const SpriteSet& sprites) {
   screen.printAt({19, 69, "Ｔ細胞に"});
   screen.printAt({21, 69, "かくれた"});
 
-  advanceBacteria(screen, sprites, 3, {6, 5, "細菌が侵入"});
-  for (std::size_t i = 0; i < kWordGoesOut.size(); ++i) {
-    screen.printAt({6 + static_cast<int>(i), 73, kWordGoesOut[i]});
-  }
-  flashSignal(screen, {431, 271}, {527, 160}, 30);
-  screen.printAt({19, 31, "指令は出る"});
-  flashSignal(screen, {415, 155}, {175, 193}, 100);
-
-  screen.filledBox(79, 192, 239, 32, kBlack);
-  screen.putXor(sprites[SpriteId::MacrophageA], 79, 32);
-  screen.printAt({12, 39, "抗体は出る"});
-  antibodyBurst(screen);
-  clearDefenceNotices(screen);
-  macrophageSortie(screen, sprites);
+  defenceSequence(screen, sprites, kDefenceTexts);
 
   screen.printAt({10, 2, "ＨＩＶに感染していても"});
   screen.printAt({12, 2, "免疫機構は正常に働く"});
