@@ -36,6 +36,9 @@ inline constexpr int kMagenta = 5;
 inline constexpr int kYellow = 6;
 inline constexpr int kWhite = 7;
 
+// What the line entry shows after its prompt.
+inline constexpr std::string_view kEntryMark = "? ";
+
 // A text at (row, column): printed from there and followed by a line break.
 struct ScreenLine {
   int row = 0;
@@ -83,6 +86,8 @@ class Screen {
   void printUsing(std::string_view format, long long number);
   // locate, then printLine.
   void printAt(const ScreenLine& line);
+  // Shows the prompt and kEntryMark, reads one line and returns its item
+  // (display/line_item.h); a line the item reader refuses is asked again.
   std::string inputLine(std::string_view prompt);
 
   // --- keyboard ---------------------------------------------------------------
@@ -150,6 +155,9 @@ class Screen {
   void writeCell(int row, int column, char32_t ch, Cell::Part part);
   void touch();
   Key takeKey(WaitKind kind);
+  // The line editor: typed characters are shown from the cursor, Backspace
+  // takes the last one back, Return ends the line.
+  std::u32string editLine();
 
   Host& host_;
   std::array<Page, 2> pages_;
