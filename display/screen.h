@@ -124,8 +124,6 @@ class Screen {
   int textColor() const { return textColor_; }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
-  int textWindowFirst() const { return windowFirst_; }
-  int textWindowLast() const { return windowLast_; }
   // row 1-25, column 1-80
   const Cell& cell(int row, int column) const;
   const Page& page(int index) const { return pages_[static_cast<std::size_t>(index & 1)]; }

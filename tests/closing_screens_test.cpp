@@ -8,8 +8,8 @@
 namespace morvalix {
 namespace {
 
-using testing::cellsOf;
-using testing::ScriptedHost;
+using test_support::cellsOf;
+using test_support::ScriptedHost;
 
 class ClosingScreens : public ::testing::Test {
  protected:

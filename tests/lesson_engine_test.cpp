@@ -13,8 +13,8 @@
 namespace morvalix {
 namespace {
 
-using testing::cellsOf;
-using testing::ScriptedHost;
+using test_support::cellsOf;
+using test_support::ScriptedHost;
 
 // Records name only the fields their kind uses, as in the lesson's table.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -93,7 +93,7 @@ struct Shot {
 
 // Takes its keys from a script and keeps a shot of the shown page and the
 // text layer at every wait.
-class RecordingHost : public morvalix::testing::ScriptedHost {
+class RecordingHost : public morvalix::test_support::ScriptedHost {
  public:
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     Shot shot{kind, screen.page(screen.displayPage()), {}, {}, screen.penPosition(), screen.backgroundColor()};
