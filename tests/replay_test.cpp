@@ -44,7 +44,7 @@ TEST(ParseKeys, EveryCharacterIsOneKey) {
 }
 
 // A run that answers every question right at once.
-std::u32string rightAtOnceKeys() { return testing::playLessonByRule(); }
+std::u32string rightAtOnceKeys() { return test_support::playLessonByRule(); }
 
 TEST(WholeLesson, EveryCharacterShownHasAGlyph) {
   // The title, every frame answered right, all four diagrams, the results,
