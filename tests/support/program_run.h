@@ -150,7 +150,7 @@ inline ShellRun waitForProgram(pid_t pid) {
 }
 
 // The whole lesson answered right at once, as a KEYS file's text.
-inline std::string wholeLessonKeys() { return toUtf8(playLessonByRule()); }
+inline std::string wholeLessonKeys() { return toUtf8(test_support::playLessonByRule()); }
 
 // What the program should write for `keys`, made in this process.
 inline std::string expectedTranscript(const std::string& keys) {
