@@ -238,9 +238,12 @@ var MorvalixPage = (function () {
   var ratioQuery = null;
   function watchRatio() {
     // A change of the device pixel ratio (zoom, another monitor) re-fits.
-    if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
+    // Safari before 14 has only the older addListener.
+    if (ratioQuery && ratioQuery.removeEventListener) ratioQuery.removeEventListener('change', onRatio);
+    else if (ratioQuery) ratioQuery.removeListener(onRatio);
     ratioQuery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
-    ratioQuery.addEventListener('change', onRatio);
+    if (ratioQuery.addEventListener) ratioQuery.addEventListener('change', onRatio);
+    else ratioQuery.addListener(onRatio);
   }
   function onRatio() {
     watchRatio();
