@@ -214,6 +214,24 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
     assert.equal(fit.overlapsKeypad, false, `${label}: the keypad leaves the picture free`);
     await context.close();
   }
+  // A change of the window's size fits the picture again, counting the
+  // pixel ratio of the moment (a browser's zoom changes both). Emulation
+  // fires no media query change for the ratio alone, so that is not driven
+  // here.
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  const { guard } = support.watch(page);
+  await guard(page.goto(support.pageUrl('#instant')));
+  await support.reach(page, guard, 1);
+  const scale = () => page.getAttribute('#screen', 'data-scale');
+  assert.equal(await scale(), '1');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 768, deviceScaleFactor: 2, mobile: false });
+  await guard(page.waitForFunction(() => document.getElementById('screen').getAttribute('data-scale') === '3'), 5000, 'a re-fit');
+  await cdp.send('Emulation.clearDeviceMetricsOverride');
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await guard(page.waitForFunction(() => document.getElementById('screen').getAttribute('data-scale') === '2'), 5000, 'a re-fit');
+  await context.close();
 });
 
 test('a page error or a wasm abort shows the pupil a message and fails the test at once', async () => {
