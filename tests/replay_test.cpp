@@ -127,6 +127,11 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
     EXPECT_NE(last.find("\"" + std::to_string(frame.number) + "\": 1"), std::string::npos) << frame.number;
   }
   EXPECT_FALSE(fs::exists(dir / "t.jsonl.part"));
+  // The farewell's wait keeps the transcript's kind of a single-key wait.
+  ASSERT_GE(records.size(), 2u);
+  const std::string& farewell = records[records.size() - 2];
+  EXPECT_NE(farewell.find("おわり"), std::string::npos);
+  EXPECT_NE(farewell.find("\"kind\": \"key\", "), std::string::npos) << farewell;
 }
 
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
