@@ -8,11 +8,13 @@
 // as they arrive. Keys gathered outside a key wait are held here and handed
 // to the screen's buffer at its next pumpKeys or awaitKey. The leave
 // question, too, is served by this loop, so that a signal ends the program
-// at once in every state.
+// at once in every state. The one other thread only takes the signals.
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "content/frame.h"
@@ -54,11 +57,8 @@ constexpr double kMillisecondsPerCount = 1.0;
 // (a keypad digit with Num Lock off).
 constexpr double kTextGraceMilliseconds = 50.0;
 
-// While the lesson waits for a key, or the leave question for its answer,
-// the program wakes this often at the latest to notice a signal that came
-// just before it went to sleep (one that comes during the sleep cuts it
-// short).
-constexpr int kIdleWakeMilliseconds = 250;
+// SDL_WaitEventTimeout's "no time limit".
+constexpr int kNoTimeout = -1;
 
 // Only these show a window a pupil can see. SDL would otherwise fall back on
 // its offscreen driver, running the lesson unseen, or on the console's.
@@ -66,18 +66,56 @@ constexpr std::string_view kDesktopDrivers[] = {"x11", "wayland"};
 
 constexpr int kPicturePixels = kPageWidth * kPageHeight;
 
-volatile std::sig_atomic_t gSignal = 0;
-
-extern "C" void onTerminatingSignal(int signal) { gSignal = signal; }
-
-void installSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal cuts the idle wait short
-  // A closed terminal (SIGHUP) ends the lesson as cleanly as SIGTERM does.
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+// The signals that end the lesson; a closed terminal (SIGHUP) ends it as
+// cleanly as SIGTERM does.
+sigset_t terminatingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
 }
+
+std::atomic<int> gSignal{0};
+
+// Blocks the terminating signals in this thread and so in every thread
+// started after it, SDL's included: they wait for SignalWatcher.
+void holdTerminatingSignals() {
+  const sigset_t set = terminatingSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+// Takes the terminating signals in a thread of its own, notes the signal and
+// wakes the main loop with an event. A signal handler alone would not do:
+// SDL's wait goes back to sleep when a signal interrupts it, so a handler's
+// note would be read only when the wait ended by itself.
+class SignalWatcher {
+ public:
+  SignalWatcher() : thread_([this] { run(); }) {}
+  ~SignalWatcher() {
+    stopping_ = true;
+    pthread_kill(thread_.native_handle(), SIGTERM);
+    thread_.join();
+  }
+  SignalWatcher(const SignalWatcher&) = delete;
+  SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+ private:
+  void run() {
+    const sigset_t set = terminatingSignals();
+    for (;;) {
+      int signal = 0;
+      if (sigwait(&set, &signal) != 0) continue;
+      if (stopping_) return;
+      gSignal = signal;
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    }
+  }
+
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
 
 bool isModifierKey(SDL_Keycode sym) {
   switch (sym) {
@@ -392,9 +430,8 @@ class SdlHost final : public Host {
   }
 
   int idleTimeout() const {
-    if (const auto deadline = translator_.deadline())
-      return std::min(kIdleWakeMilliseconds, millisecondsUntil(*deadline, now()));
-    return kIdleWakeMilliseconds;
+    if (const auto deadline = translator_.deadline()) return millisecondsUntil(*deadline, now());
+    return kNoTimeout;
   }
 
   // --- events -----------------------------------------------------------------
@@ -569,7 +606,7 @@ class SdlHost final : public Host {
     if (question_) return;
     question_.emplace();
     showQuestion();
-    while (question_) waitForEvents(kIdleWakeMilliseconds);
+    while (question_) waitForEvents(kNoTimeout);
     // The picture under the question comes back as it was.
     upload();
     render();
@@ -629,7 +666,7 @@ int runDesktop(const DesktopOptions& options) {
     reportNoWindow("no display");
     return 2;
   }
-  installSignalHandlers();
+  holdTerminatingSignals();
   // Keys reach the lesson as the pupil presses them, never through an input
   // method's composition (a Japanese input method would hold back digits and
   // Return and then commit full-width characters, which the answer entry
@@ -683,6 +720,9 @@ int runDesktop(const DesktopOptions& options) {
     return 2;
   }
   SDL_StartTextInput();
+  // Destroyed before the session, so that no event is pushed into SDL as it
+  // shuts down.
+  SignalWatcher signals;
 
   SdlHost host(sdl, options.fullscreen, size.w, size.h, screen);
   Screen lessonScreen(host);
