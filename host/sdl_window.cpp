@@ -491,6 +491,7 @@ class SdlHost final : public Host {
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         updateRefresh();
         screenSize_ = screenSize();
+        SDL_SetWindowMaximumSize(window_, screenSize_.w, screenSize_.h);
         render();
         break;
       case SDL_WINDOWEVENT_SHOWN:

@@ -54,9 +54,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Under the sanitizers: what the system's X and D-Bus libraries keep to the
-# end of the process is theirs, not a leak of the program.
+# end of the process is theirs, not a leak of the program. Their list is not
+# printed, so that standard error holds only the program's own lines.
 printf 'leak:libdbus-1.so\nleak:libX11.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0"
 
 fail() {
   failed=1
