@@ -745,12 +745,13 @@ std::string desktopHelp() {
          "  Alt+Enter, F11   full screen on or off\n"
          "  Ctrl+C           copy the text on the screen to the clipboard\n"
          "  Ctrl+Q           end the lesson (asks first, except on the farewell page);\n"
-         "                   closing the window does the same. The question takes\n"
-         "                   Left/Right or Tab and Return, Y or N, Escape to go on\n"
+         "                   closing the window does the same. In the question Left,\n"
+         "                   Right or Tab choose and Return answers; Y leaves, N or\n"
+         "                   Escape goes on\n"
          "Every other key goes to the lesson: digits, letters, space, minus, point and\n"
          "comma as typed (also from the keypad), Return or keypad Enter, Backspace;\n"
          "keys that yield no character (arrows, function keys, Escape, and any key\n"
-         "held with Ctrl) step the waits for any key.\n";
+         "held with Ctrl or the Windows key) step the waits for any key.\n";
 }
 
 }  // namespace morvalix

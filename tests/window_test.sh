@@ -371,8 +371,8 @@ session() {
   expect "the title screen"
   press Return
   expect "frame 2 asks for its answer"
-  press 2 BackSpace 3
-  expect "Backspace takes the 2 back, 3 stands"
+  press 2 BackSpace ctrl+1 3
+  expect "Backspace takes the 2 back, Ctrl+1 types nothing, 3 stands"
   press Return
   expect "the right answer is booked"
   window_keys_reach_nothing
