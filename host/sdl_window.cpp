@@ -1,14 +1,15 @@
 // The desktop window: the lesson's picture in an SDL2 window, and the
 // pupil's key presses into the screen's key buffer.
 //
-// One thread, as everywhere in the program: the window is served only from
-// inside the Host calls the lesson makes. While the lesson waits for a key
+// The lesson and the window share one thread: the window is served only
+// from inside the Host calls the lesson makes. While the lesson waits for a key
 // the program sleeps in SDL_WaitEventTimeout; while it draws, events are
 // gathered at the pictures it shows; while it pauses, events are gathered
 // as they arrive. Keys gathered outside a key wait are held here and handed
 // to the screen's buffer at its next pumpKeys or awaitKey. The leave
 // question, too, is served by this loop, so that a signal ends the program
-// at once in every state. The one other thread only takes the signals.
+// at once in every state. A second thread only takes the terminating
+// signals and wakes this loop.
 
 #include <SDL.h>
 #include <pthread.h>
