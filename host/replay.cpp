@@ -90,7 +90,10 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 std::string_view kindName(WaitKind kind) {
   switch (kind) {
-    case WaitKind::Key:
+    case WaitKind::SingleKey:
+    // The farewell's wait is written as the single-key wait it is, so that
+    // the transcript's format, and every file written in it, stays as it was.
+    case WaitKind::Farewell:
       return "key";
     case WaitKind::Line:
       return "line";
