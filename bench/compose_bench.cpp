@@ -16,6 +16,8 @@
 namespace morvalix {
 namespace {
 
+constexpr std::int64_t kPictureBytes = static_cast<std::int64_t>(kPicturePixels * sizeof(std::uint32_t));
+
 // Every cell holds a double-width kanji or a letter, in changing colours,
 // over a page with drawing on it.
 void fillScreen(Screen& screen) {
@@ -56,26 +58,26 @@ void BM_ComposeFullTextLayer(benchmark::State& state) {
       }
     }
   }
-  std::vector<std::uint8_t> rgb(kPictureBytes);
+  std::vector<std::uint32_t> pixels(kPicturePixels);
   for (auto _ : state) {
-    compose(screen, rgb.data());
-    benchmark::DoNotOptimize(rgb.data());
+    compose(screen, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictureBytes);
+  state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 BENCHMARK(BM_ComposeFullTextLayer);
 
-// The yardstick: copying the same 768,000 bytes.
+// The yardstick: copying the same 1,024,000 bytes.
 void BM_CopyPictureBuffer(benchmark::State& state) {
-  std::vector<std::uint8_t> source(kPictureBytes, 0x5a);
-  std::vector<std::uint8_t> rgb(kPictureBytes);
+  std::vector<std::uint32_t> source(kPicturePixels, 0x5a5a5a5a);
+  std::vector<std::uint32_t> pixels(kPicturePixels);
   for (auto _ : state) {
-    std::memcpy(rgb.data(), source.data(), rgb.size());
-    benchmark::DoNotOptimize(rgb.data());
+    std::memcpy(pixels.data(), source.data(), kPictureBytes);
+    benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictureBytes);
+  state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 BENCHMARK(BM_CopyPictureBuffer);
 

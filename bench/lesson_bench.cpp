@@ -59,7 +59,7 @@ void BM_RightAtOnceWithPictures(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("morvalix-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<std::uint8_t> picture(kPictureBytes);
+  std::vector<std::uint32_t> picture(kPicturePixels);
   for (auto _ : state) {
     bool written = true;
     const ReplayOutcome outcome =

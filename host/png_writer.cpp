@@ -1,53 +1,80 @@
 #include "host/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
+
+#include "display/compose.h"
 
 namespace morvalix {
 
 namespace {
 
-struct PngFailure {
-  std::string message;
+struct PngOutput {
+  std::string bytes;
+  bool failed = false;
 };
 
-void onPngError(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-  failure->message = message;
-  png_longjmp(png, 1);
-}
+void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// Kept apart from writePng so that no C++ object with a destructor lives
-// in the frame that setjmp returns to.
-bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height, PngFailure& failure,
-            png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
-  if (png == nullptr) {
-    failure.message = "out of memory";
-    return false;
+void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+  try {
+    output->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    output->failed = true;
+    png_error(png, "out of memory");
   }
+}
+
+void onPngFlush(png_structp) {}
+
+// Two pixels a byte, the left one in the high four bits.
+void packRow(const std::uint32_t* xrgb, int width, png_bytep row) {
+  for (int x = 0; x + 1 < width; x += 2) {
+    row[x / 2] = static_cast<png_byte>(colorNumber(xrgb[x]) << 4 | colorNumber(xrgb[x + 1]));
+  }
+  if (width % 2 != 0) row[width / 2] = static_cast<png_byte>(colorNumber(xrgb[width - 1]) << 4);
+}
+
+// Kept apart from encodePng so that no C++ object with a destructor lives
+// in the frame that setjmp returns to.
+bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height, png_bytep row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+  if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (failure.message.empty()) failure.message = "cannot encode the picture";
     return false;
   }
-  png_init_io(png, file);
-  // Pictures of eight flat colours compress well even at the fastest level,
-  // and a replay writes one per wait.
+  png_set_write_fn(png, &output, onPngWrite, onPngFlush);
+  // A replay writes a picture per wait: run-length matching at the fastest
+  // level compresses rows of eight flat colours well at a fraction of the
+  // time of the full search.
   png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
   png_set_filter(png, 0, PNG_FILTER_NONE);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[kColorCount];
+  for (int k = 0; k < kColorCount; ++k) {
+    const auto rgb = paletteRgb(k);
+    palette[k] = png_color{rgb[0], rgb[1], rgb[2]};
+  }
+  png_set_PLTE(png, info, palette, kColorCount);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(rgb + static_cast<std::size_t>(y) * width * 3);
-  png_write_image(png, rows);
+  for (int y = 0; y < height; ++y) {
+    packRow(xrgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
+    png_write_row(png, row);
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -55,7 +82,19 @@ bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height, Png
 
 }  // namespace
 
-bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height, std::string& error) {
+std::string encodePng(const std::uint32_t* xrgb, int width, int height) {
+  PngOutput output;
+  std::vector<png_byte> row(static_cast<std::size_t>(width / 2 + 1));
+  if (!encode(output, xrgb, width, height, row.data()) || output.failed) return {};
+  return std::move(output.bytes);
+}
+
+bool writePng(const std::string& path, const std::uint32_t* xrgb, int width, int height, std::string& error) {
+  const std::string png = encodePng(xrgb, width, height);
+  if (png.empty()) {
+    error = "cannot write " + path + ": cannot encode the picture";
+    return false;
+  }
   const std::string temporary = path + ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
@@ -65,23 +104,26 @@ bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int h
     error += std::strerror(errno);
     return false;
   }
-  PngFailure failure;
-  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  bool ok = encode(file, rgb, width, height, failure, rows.data());
+  std::string message;
+  bool ok = true;
+  if (std::fwrite(png.data(), 1, png.size(), file) != png.size()) {
+    ok = false;
+    message = std::strerror(errno);
+  }
   if (std::fclose(file) != 0 && ok) {
     ok = false;
-    failure.message = std::strerror(errno);
+    message = std::strerror(errno);
   }
   if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
     ok = false;
-    failure.message = std::strerror(errno);
+    message = std::strerror(errno);
   }
   if (!ok) {
     std::remove(temporary.c_str());
     error = "cannot write ";
     error += path;
     error += ": ";
-    error += failure.message;
+    error += message;
   }
   return ok;
 }

@@ -221,7 +221,7 @@ int runReplay(const ReplayOptions& options) {
     }
   };
 
-  std::vector<std::uint8_t> picture(kPictureBytes);
+  std::vector<std::uint32_t> picture(kPicturePixels);
   auto observer = [&](const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
     out << waitRecord(screen, state, kind, wait) << '\n';
     if (!out) throw OutputFailure{"cannot write the transcript"};

@@ -180,7 +180,7 @@ class SdlHost final : public Host {
       : window_(sdl.window),
         renderer_(sdl.renderer),
         texture_(sdl.texture),
-        rgb_(kPictureBytes),
+        pixels_(kPicturePixels),
         restoreW_(windowW),
         restoreH_(windowH),
         fullscreen_(fullscreen) {
@@ -235,7 +235,7 @@ class SdlHost final : public Host {
     if (shown_ && screen.version() == shownVersion_) return;
     for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
       waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-    compose(screen, rgb_.data());
+    compose(screen, pixels_.data());
     upload();
     shown_ = true;
     shownVersion_ = screen.version();
@@ -244,16 +244,7 @@ class SdlHost final : public Host {
   }
 
   void upload() {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (!texture_ || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    const std::uint8_t* src = rgb_.data();
-    for (int y = 0; y < kPageHeight; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < kPageWidth; ++x, src += 3)
-        row[x] = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-    }
-    SDL_UnlockTexture(texture_);
+    if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kPageWidth * 4);
   }
 
   // Shows the last composed picture again: after an expose, a resize, a
@@ -488,7 +479,7 @@ class SdlHost final : public Host {
   SDL_Renderer* renderer_;
   SDL_Texture*& texture_;  // the session's, which a device reset replaces
   const Screen* screen_ = nullptr;
-  std::vector<std::uint8_t> rgb_;
+  std::vector<std::uint32_t> pixels_;  // XRGB8888, as the texture holds them
   std::deque<HeldKeys> held_;
   double frequency_ = 1.0;
   std::uint64_t holdTicks_ = 0;
