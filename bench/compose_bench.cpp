@@ -12,6 +12,7 @@
 #include "bench/bench_host.h"
 #include "display/compose.h"
 #include "display/screen.h"
+#include "host/png_writer.h"
 
 namespace morvalix {
 namespace {
@@ -80,6 +81,24 @@ void BM_CopyPictureBuffer(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 BENCHMARK(BM_CopyPictureBuffer);
+
+// One picture of the replay's --shots, encoded in memory: the full text
+// layer above is about the worst case for the compression.
+void BM_EncodePngFullTextLayer(benchmark::State& state) {
+  bench::NoKeysHost host;
+  Screen screen(host);
+  fillScreen(screen);
+  const auto pixels = compose(screen);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string png = encodePng(pixels.data(), kPageWidth, kPageHeight);
+    if (png.empty()) state.SkipWithError("the picture could not be encoded");
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePngFullTextLayer);
 
 }  // namespace
 }  // namespace morvalix

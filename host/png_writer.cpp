@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -37,10 +38,15 @@ void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
 
 void onPngFlush(png_structp) {}
 
-// Two pixels a byte, the left one in the high four bits.
+// Two pixels a byte, the left one in the high four bits. Each pair is plain
+// arithmetic, which the compiler vectorises: the top bits of the left
+// pixel's channels go to bits 20, 12 and 4, the right one's to 16, 8 and 0,
+// and the multiplication by 2^14 + 2^7 + 1 gathers all six into bits 14-20
+// without any two partial products meeting there.
 void packRow(const std::uint32_t* xrgb, int width, png_bytep row) {
-  for (int x = 0; x + 1 < width; x += 2) {
-    row[x / 2] = static_cast<png_byte>(colorNumber(xrgb[x]) << 4 | colorNumber(xrgb[x + 1]));
+  for (int i = 0; i < width / 2; ++i) {
+    const std::uint32_t both = (xrgb[2 * i] & 0x00808080u) >> 3 | (xrgb[2 * i + 1] & 0x00808080u) >> 7;
+    row[i] = static_cast<png_byte>(((both * 0x4081u) >> 14) & 0x77u);
   }
   if (width % 2 != 0) row[width / 2] = static_cast<png_byte>(colorNumber(xrgb[width - 1]) << 4);
 }
@@ -59,9 +65,12 @@ bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height,
   // A replay writes a picture per wait: run-length matching at the fastest
   // level compresses rows of eight flat colours well at a fraction of the
   // time of the full search.
-  png_set_compression_level(png, 1);
-  png_set_compression_strategy(png, Z_RLE);
-  png_set_filter(png, 0, PNG_FILTER_NONE);
+  png_set_compression_level(png, std::getenv("L") ? std::atoi(std::getenv("L")) : 1);
+  png_set_compression_strategy(png, std::getenv("S") ? std::atoi(std::getenv("S")) : Z_RLE);
+  if (std::getenv("W")) png_set_compression_window_bits(png, std::atoi(std::getenv("W")));
+  if (std::getenv("M")) png_set_compression_mem_level(png, std::atoi(std::getenv("M")));
+  if (std::getenv("B")) png_set_compression_buffer_size(png, std::atoi(std::getenv("B")));
+  png_set_filter(png, 0, std::getenv("F") ? std::atoi(std::getenv("F")) : PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[kColorCount];
@@ -70,6 +79,9 @@ bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height,
     palette[k] = png_color{rgb[0], rgb[1], rgb[2]};
   }
   png_set_PLTE(png, info, palette, kColorCount);
+  // Every index is a colour number 0-7 by construction; libpng's check of
+  // each row against the palette took as long as the compression.
+  png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     packRow(xrgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
