@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,6 +39,56 @@ void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
 
 void onPngFlush(png_structp) {}
 
+// libpng and zlib allocate the same blocks for every picture, some of them
+// large enough that the C library maps fresh pages for each and returns
+// them after: those page faults cost more than the compression. Each
+// thread keeps the blocks of its last picture for the next one.
+class BlockCache {
+ public:
+  ~BlockCache() {
+    for (const auto& block : free_) std::free(block.second);
+  }
+  void* take(std::size_t size) {
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+      if (it->first == size) {
+        void* block = it->second;
+        free_.erase(it);
+        return block;
+      }
+    }
+    void* block = std::malloc(size);
+    if (block != nullptr) sizes_.emplace_back(block, size);
+    return block;
+  }
+  void give(void* block) {
+    if (block == nullptr) return;
+    for (auto it = sizes_.begin(); it != sizes_.end(); ++it) {
+      if (it->first == block) {
+        if (free_.size() < kKept) {
+          free_.emplace_back(it->second, block);
+          return;
+        }
+        sizes_.erase(it);
+        break;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 32;
+  std::vector<std::pair<std::size_t, void*>> free_;   // size, block
+  std::vector<std::pair<void*, std::size_t>> sizes_;  // every block handed out, kept or in use
+};
+
+BlockCache& blockCache() {
+  static thread_local BlockCache cache;
+  return cache;
+}
+
+png_voidp onPngMalloc(png_structp, png_alloc_size_t size) { return blockCache().take(size); }
+void onPngFree(png_structp, png_voidp block) { blockCache().give(block); }
+
 // Two pixels a byte, the left one in the high four bits. Each pair is plain
 // arithmetic, which the compiler vectorises: the top bits of the left
 // pixel's channels go to bits 20, 12 and 4, the right one's to 16, 8 and 0,
@@ -54,7 +105,8 @@ void packRow(const std::uint32_t* xrgb, int width, png_bytep row) {
 // Kept apart from encodePng so that no C++ object with a destructor lives
 // in the frame that setjmp returns to.
 bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height, png_bytep row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning, nullptr,
+                                              onPngMalloc, onPngFree);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -138,6 +190,86 @@ bool writePng(const std::string& path, const std::uint32_t* xrgb, int width, int
     error += message;
   }
   return ok;
+}
+
+PngWriterPool::PngWriterPool(int workers) {
+  if (workers <= 0) {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    workers = processors - 1 < 1 ? 1 : processors - 1 > 4 ? 4 : processors - 1;
+  }
+  maxQueued_ = static_cast<std::size_t>(2 * workers);
+  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+PngWriterPool::~PngWriterPool() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+std::vector<std::uint32_t> PngWriterPool::buffer(std::size_t pixels) {
+  std::vector<std::uint32_t> buffer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  buffer.resize(pixels);
+  return buffer;
+}
+
+bool PngWriterPool::write(const std::string& path, std::vector<std::uint32_t>&& xrgb, int width, int height,
+                          std::string& error) {
+  Job job{path, std::move(xrgb), width, height};
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.size() < maxQueued_ || !failure_.empty(); });
+  if (!failure_.empty()) {
+    error = failure_;
+    return false;
+  }
+  queue_.push_back(std::move(job));
+  lock.unlock();
+  changed_.notify_all();
+  return true;
+}
+
+bool PngWriterPool::finish(std::string& error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+  if (failure_.empty()) return true;
+  error = failure_;
+  return false;
+}
+
+void PngWriterPool::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing left
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++busy_;
+    lock.unlock();
+    changed_.notify_all();
+    std::string error;
+    const bool ok = writePng(job.path, job.pixels.data(), job.width, job.height, error);
+    lock.lock();
+    --busy_;
+    spare_.push_back(std::move(job.pixels));
+    // After a failure the pictures still waiting are dropped: the replay
+    // fails as a whole.
+    if (!ok && failure_.empty()) {
+      failure_ = error;
+      queue_.clear();
+    }
+    changed_.notify_all();
+  }
 }
 
 }  // namespace morvalix

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "diagrams/diagrams.h"
@@ -221,16 +222,20 @@ int runReplay(const ReplayOptions& options) {
     }
   };
 
-  std::vector<std::uint32_t> picture(kPicturePixels);
+  // The pictures are encoded and written beside the run; the replay ends
+  // only when they all are.
+  std::optional<PngWriterPool> pictures;
+  if (!options.shotsDir.empty()) pictures.emplace();
   auto observer = [&](const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
     out << waitRecord(screen, state, kind, wait) << '\n';
     if (!out) throw OutputFailure{"cannot write the transcript"};
-    if (!options.shotsDir.empty()) {
+    if (pictures) {
       char name[16];
       std::snprintf(name, sizeof name, "/%06d.png", wait);
+      auto picture = pictures->buffer(kPicturePixels);
       compose(screen, picture.data());
       std::string pngError;
-      if (!writePng(options.shotsDir + name, picture.data(), kPageWidth, kPageHeight, pngError)) {
+      if (!pictures->write(options.shotsDir + name, std::move(picture), kPageWidth, kPageHeight, pngError)) {
         throw OutputFailure{pngError};
       }
     }
@@ -239,6 +244,8 @@ int runReplay(const ReplayOptions& options) {
   ReplayOutcome outcome;
   try {
     outcome = replayLesson(std::move(*keys), observer);
+    std::string pngError;
+    if (pictures && !pictures->finish(pngError)) throw OutputFailure{pngError};
   } catch (const OutputFailure& failure) {
     discard();
     return fail(failure.message);
