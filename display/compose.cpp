@@ -44,11 +44,15 @@ struct PixelBytes {
 };
 
 PixelBytes pixelBytes(const PixelFormat& format) {
-  const std::uint32_t bit = (format.red & 0x04040404u) | (format.green & 0x02020202u) | (format.blue & 0x01010101u);
-  const std::uint32_t full = format.red | format.green | format.blue;
+  std::uint8_t red[4], green[4], blue[4];
+  std::memcpy(red, &format.red, 4);
+  std::memcpy(green, &format.green, 4);
+  std::memcpy(blue, &format.blue, 4);
   PixelBytes bytes;
-  std::memcpy(bytes.bit, &bit, 4);
-  std::memcpy(bytes.full, &full, 4);
+  for (int i = 0; i < 4; ++i) {
+    bytes.bit[i] = static_cast<std::uint8_t>((red[i] ? 4 : 0) | (green[i] ? 2 : 0) | (blue[i] ? 1 : 0));
+    bytes.full[i] = static_cast<std::uint8_t>(red[i] | green[i] | blue[i]);
+  }
   std::memcpy(bytes.always, &format.opaque, 4);
   return bytes;
 }
