@@ -277,7 +277,6 @@ class SdlHost final : public Host {
         texture_(sdl.texture),
         frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
         translator_(ticks(kTextGraceMilliseconds)),
-        rgb_(kPictureBytes),
         picture_(kPicturePixels),
         withQuestion_(kPicturePixels),
         restoreW_(windowW),
@@ -336,11 +335,7 @@ class SdlHost final : public Host {
     if (shown_ && screen.version() == shownVersion_) return;
     for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
       waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-    compose(screen, rgb_.data());
-    for (int i = 0; i < kPicturePixels; ++i) {
-      const std::uint8_t* p = &rgb_[static_cast<std::size_t>(i) * 3];
-      picture_[static_cast<std::size_t>(i)] = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-    }
+    compose(screen, picture_.data());
     shown_ = true;
     shownVersion_ = screen.version();
     upload();
@@ -643,7 +638,6 @@ class SdlHost final : public Host {
   const Screen* screen_ = nullptr;
   double frequency_;
   KeyTranslator translator_;
-  std::vector<std::uint8_t> rgb_;
   std::vector<std::uint32_t> picture_;
   std::vector<std::uint32_t> withQuestion_;
   std::optional<LeaveQuestion> question_;
