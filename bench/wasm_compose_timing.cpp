@@ -66,23 +66,24 @@ int main() {
   morvalix::bench::NoKeysHost host;
   Screen screen(host);
   fillScreen(screen);
-  std::vector<std::uint8_t> out(morvalix::kPictureBytes);
-  std::vector<std::uint8_t> source(out.size(), 0x5a);
+  // The page's picture: 32-bit pixels, bytes R, G, B, A.
+  std::vector<std::uint32_t> out(morvalix::kPicturePixels);
+  std::vector<std::uint32_t> source(out.size(), 0x5a5a5a5a);
   volatile std::uint8_t sink = 0;
   const double compose = median(
       [&] {
-        morvalix::compose(screen, out.data());
-        sink = sink + out[static_cast<std::size_t>(sink) % out.size()];
+        morvalix::compose(screen, out.data(), morvalix::kRgba8888);
+        sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
       },
       21, 50);
   const double copy = median(
       [&] {
-        std::memcpy(out.data(), source.data(), out.size());
+        std::memcpy(out.data(), source.data(), out.size() * sizeof out[0]);
         source[static_cast<std::size_t>(sink) % source.size()] ^= 1;
-        sink = sink + out[static_cast<std::size_t>(sink) % out.size()];
+        sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
       },
       21, 50);
-  std::printf("compose %.1f us, memcpy of the same %zu bytes %.1f us, ratio %.2f\n", compose, out.size(), copy,
+  std::printf("compose %.1f us, memcpy of the same %zu bytes %.1f us, ratio %.2f\n", compose, out.size() * sizeof out[0], copy,
               compose / copy);
   return 0;
 }

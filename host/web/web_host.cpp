@@ -90,22 +90,9 @@ std::optional<Key> keyFromDomValue(std::string_view key, bool ctrl, bool alt, bo
 // TEMPORARY: the farewell's wait will be WaitKind::Farewell.
 bool isFarewellWait(const Screen& screen, WaitKind) { return textRow(screen, 20).find("おわり") != std::string::npos; }
 
-// The canvas takes red, green, blue and alpha bytes.
-// TEMPORARY: compose will write them itself (PixelFormat kRgba8888).
-void composeForCanvas(const Screen& screen, std::vector<std::uint8_t>& rgb, std::vector<std::uint8_t>& rgba) {
-  compose(screen, rgb.data());
-  for (std::size_t i = 0, o = 0; i < rgb.size(); i += 3, o += 4) {
-    rgba[o] = rgb[i];
-    rgba[o + 1] = rgb[i + 1];
-    rgba[o + 2] = rgb[i + 2];
-    rgba[o + 3] = 255;
-  }
-}
-
 class WebHost final : public Host {
  public:
-  explicit WebHost(bool instant)
-      : instant_(instant), rgb_(kPictureBytes), rgba_(static_cast<std::size_t>(kPageWidth) * kPageHeight * 4) {}
+  explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {}
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     ++waits_;
@@ -147,17 +134,17 @@ class WebHost final : public Host {
  private:
   void show(const Screen& screen, bool immediately) {
     if (shown_ && screen.version() == shownVersion_) return;
-    composeForCanvas(screen, rgb_, rgba_);
+    // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
+    compose(screen, pixels_.data(), kRgba8888);
     // The first picture (the title screen) waits for no refresh.
-    mvxPresent(rgba_.data(), immediately || !shown_ ? 1 : 0);
+    mvxPresent(reinterpret_cast<const std::uint8_t*>(pixels_.data()), immediately || !shown_ ? 1 : 0);
     shown_ = true;
     shownVersion_ = screen.version();
     lastShownAt_ = mvxNow();
   }
 
   bool instant_;
-  std::vector<std::uint8_t> rgb_;
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint32_t> pixels_;
   int waits_ = 0;
   bool shown_ = false;
   std::uint64_t shownVersion_ = 0;
