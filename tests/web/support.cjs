@@ -47,7 +47,8 @@ function textLayerOf(record) {
   return record.rows.map((row) => row.replace(/ +$/, '')).join('\n');
 }
 
-// --- PNG (8-bit RGB or RGBA, not interlaced) to RGBA ------------------------
+// --- PNG to RGBA: 8-bit RGB or RGBA, or a palette of 1, 2, 4 or 8 bits;
+// not interlaced (what the replay and common writers produce) -------------
 
 function decodePng(file) {
   const data = fs.readFileSync(file);
@@ -55,7 +56,9 @@ function decodePng(file) {
   let offset = 8;
   let width = 0;
   let height = 0;
-  let channels = 0;
+  let depth = 0;
+  let colorType = 0;
+  let palette = null;
   const idat = [];
   while (offset < data.length) {
     const length = data.readUInt32BE(offset);
@@ -64,27 +67,30 @@ function decodePng(file) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      const depth = body[8];
-      const colorType = body[9];
-      if (depth !== 8 || (colorType !== 2 && colorType !== 6) || body[12] !== 0) {
-        throw new Error(`${file}: only 8-bit RGB or RGBA without interlace is read here`);
-      }
-      channels = colorType === 2 ? 3 : 4;
+      depth = body[8];
+      colorType = body[9];
+      const supported = (colorType === 3 && [1, 2, 4, 8].includes(depth)) || ((colorType === 2 || colorType === 6) && depth === 8);
+      if (!supported || body[12] !== 0) throw new Error(`${file}: colour type ${colorType}, depth ${depth} is not read here`);
+    } else if (type === 'PLTE') {
+      palette = body;
     } else if (type === 'IDAT') {
       idat.push(body);
     }
     offset += 12 + length;
   }
+  if (colorType === 3 && !palette) throw new Error(`${file}: a palette picture without PLTE`);
+  const channels = colorType === 2 ? 3 : colorType === 6 ? 4 : 1;
+  const stride = Math.ceil((width * channels * depth) / 8);
+  const bpp = Math.max(1, (channels * depth) / 8);
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
   const rows = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const a = x >= bpp ? rows[y * stride + x - bpp] : 0;
       const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
-      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      const c = x >= bpp && y > 0 ? rows[(y - 1) * stride + x - bpp] : 0;
       let predictor = 0;
       if (filter === 1) predictor = a;
       else if (filter === 2) predictor = b;
@@ -100,11 +106,22 @@ function decodePng(file) {
     }
   }
   const rgba = Buffer.alloc(width * height * 4);
-  for (let i = 0, o = 0; o < rgba.length; i += channels, o += 4) {
-    rgba[o] = rows[i];
-    rgba[o + 1] = rows[i + 1];
-    rgba[o + 2] = rows[i + 2];
-    rgba[o + 3] = channels === 4 ? rows[i + 3] : 255;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const o = (y * width + x) * 4;
+      if (colorType === 3) {
+        const bit = x * depth;
+        const index = (rows[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        palette.copy(rgba, o, index * 3, index * 3 + 3);
+        rgba[o + 3] = 255;
+      } else {
+        const i = y * stride + x * channels;
+        rgba[o] = rows[i];
+        rgba[o + 1] = rows[i + 1];
+        rgba[o + 2] = rows[i + 2];
+        rgba[o + 3] = channels === 4 ? rows[i + 3] : 255;
+      }
+    }
   }
   return { width, height, rgba };
 }
