@@ -63,13 +63,14 @@ function cpuSeconds(rootPid) {
   }
   console.log(`navigation to the title screen: median ${median(times).toFixed(1)} ms of ${times.length} (${times.map((t) => t.toFixed(0)).join(' ')})`);
 
-  // CPU while the lesson waits for a key for 10 s.
-  {
+  // CPU while the lesson waits for a key for 10 s, beside an empty page for
+  // the same time (what Chromium itself spends).
+  for (const [what, url] of [['the lesson waiting for a key', support.pageUrl()], ['an empty page', 'about:blank']]) {
     const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
     const p = await context.newPage();
     const { guard } = support.watch(p);
-    await guard(p.goto(support.pageUrl()));
-    await support.reach(p, guard, 1);
+    await guard(p.goto(url));
+    if (url !== 'about:blank') await support.reach(p, guard, 1);
     await new Promise((r) => setTimeout(r, 1000));
     const cdp = await context.newCDPSession(p);
     await cdp.send('Performance.enable');
@@ -82,7 +83,7 @@ function cpuSeconds(rootPid) {
     await new Promise((r) => setTimeout(r, 10000));
     const after = await metric();
     const cpuAfter = cpuSeconds(process.pid);
-    console.log(`waiting 10 s: renderer main thread busy ${((after.TaskDuration - before.TaskDuration) * 1000).toFixed(1)} ms, ` +
+    console.log(`10 s, ${what}: renderer main thread busy ${((after.TaskDuration - before.TaskDuration) * 1000).toFixed(1)} ms, ` +
       `script ${((after.ScriptDuration - before.ScriptDuration) * 1000).toFixed(1)} ms; ` +
       `all of Chromium's processes ${((cpuAfter - cpuBefore) * 1000).toFixed(0)} ms of CPU`);
     await context.close();
