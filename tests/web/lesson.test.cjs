@@ -144,6 +144,16 @@ test('a stretch played by taps on the keypad, in real time, equals the replay; l
       hasTouch: true,
       isMobile: true,
     });
+    // Each picture handed to the canvas is noted with the time of the
+    // display frame it goes into (one value for all of a frame's work).
+    await context.addInitScript(() => {
+      window.pictureFrames = [];
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.pictureFrames.push(document.timeline.currentTime);
+        return put.apply(this, args);
+      };
+    });
     const page = await context.newPage();
     const { guard } = support.watch(page);
     await guard(page.goto(support.pageUrl()));
@@ -151,6 +161,12 @@ test('a stretch played by taps on the keypad, in real time, equals the replay; l
     assert.equal(await page.locator('#keypad').isVisible(), true, 'the keypad shows on a touch screen');
     const button = (key) => page.locator(`#keypad button[data-key="${key}"]`);
     await playAndCompare(page, guard, keys, reference, (key) => button(keypadKey(key)).tap());
+    // At most one picture a display frame: every picture stayed on the
+    // screen for at least one refresh, the flashes of the chart included.
+    const frames = await page.evaluate(() => window.pictureFrames);
+    assert.ok(frames.length > reference.waits.length, `pictures shown: ${frames.length}`);
+    const repeated = frames.filter((time, i) => i > 0 && time === frames[i - 1]);
+    assert.deepEqual(repeated, [], 'two pictures went into one display frame');
     // The taps never took the focus from the canvas.
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     assert.equal(await closeByAccident(page), 'asked');
