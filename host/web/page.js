@@ -55,17 +55,18 @@ var MorvalixPage = (function () {
       return;
     }
     var command = (event.ctrlKey || event.metaKey) && !event.altKey;
-    if (command) {
-      // Ctrl+C copies the text layer, as in the window; other shortcuts
-      // stay the browser's (reload, close, zoom).
-      if ((event.key === 'c' || event.key === 'C') && !event.repeat) {
-        event.preventDefault();
-        copyText();
-      }
+    if (command && (event.key === 'c' || event.key === 'C')) {
+      // Ctrl+C copies the text layer, as in the window.
+      event.preventDefault();
+      if (!event.repeat) copyText();
       return;
     }
-    // Tab keeps moving the focus, so that nobody is trapped on the page.
-    if (event.key === 'Tab') return;
+    if (command) {
+      // The browser's own shortcuts (reload, close, zoom) stay its own; the
+      // lesson gets the key as one without a character, as in the window.
+      pushKey(event.key, modifierBits(event));
+      return;
+    }
     // Return and the space bar on a toolbar button press the button.
     var onButton = event.target && event.target.tagName === 'BUTTON';
     if (onButton && (event.key === 'Enter' || event.key === ' ')) return;

@@ -21,11 +21,15 @@ after(async () => {
 // A key of a KEYS file pressed on the keyboard. Characters that a US
 // layout has no key for (full-width digits, half-width katakana) go as a
 // key event that yields that character, as another layout would send it.
+// U+E000, a key without a character, goes as each of these in turn.
 const usLayout = /^[\x20-\x7e]$/;
+const keysWithoutCharacter = ['Control+1', 'Tab', 'ArrowDown', 'Escape', 'F2', 'Meta+a'];
 function keyboardPresser(page, cdp) {
+  let without = 0;
   return async (key) => {
     if (key === '\n') return page.keyboard.press('Enter');
     if (key === '\b') return page.keyboard.press('Backspace');
+    if (key === '\ue000') return page.keyboard.press(keysWithoutCharacter[without++ % keysWithoutCharacter.length]);
     if (usLayout.test(key)) return page.keyboard.press(key);
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, unmodifiedText: key });
     return cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
@@ -91,14 +95,20 @@ test('a whole lesson with wrong answers and repeat passes, typed, equals the rep
   }
 });
 
-test('refused entries typed on the keyboard (letters, commas, full-width digits, Backspace) equal the replay', async () => {
+test('refused entries and keys without a character typed on the keyboard equal the replay', async () => {
   // The start of a lesson in which every answer is preceded by entries the
-  // answer entry refuses; the characters typed are ones a keyboard yields
-  // without an input method.
+  // answer entry refuses (letters, commas, full-width digits, Backspace);
+  // the characters typed are ones a keyboard yields without an input
+  // method. Keys without a character (Ctrl+1, Tab, arrows, Escape, F2,
+  // Meta+A) step the title and the waits for any key, and the answer entry
+  // passes over them.
   const keysText = fs
     .readFileSync(path.join(source, 'tests/data/fuzz-regressions/keys-refused-entries-before-every-answer'), 'utf8')
     .replace(/漢+\x08+/g, 'ｱｲ\x08\x08')
-    .slice(0, 300);
+    .slice(0, 300)
+    .replace(/^ /, '\ue000')
+    .replace('3\n', '\ue0003\ue000\ue000\n')
+    .replace(/\n /g, (m, at) => (at % 3 === 0 ? '\n\ue000' : m));
   const keys = support.keysOf(keysText);
   const reference = support.replay(keysText, 'refused');
   try {
