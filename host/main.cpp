@@ -3,11 +3,14 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/handout.h"
 #include "host/replay.h"
+#include "lesson/diagram_session.h"
 #ifdef MORVALIX_WINDOW
 #include "host/desktop.h"
 #endif
@@ -23,6 +26,16 @@ constexpr std::string_view kUsage =
     "      standard input: every character is one key, a line break is Return, U+0008 is\n"
     "      Backspace); writes one JSON line per wait to FILE (default: standard output) and,\n"
     "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
+    "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
+    "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
+    "      as in the lesson); the window closes after its last \"Y\". NAME is one of:\n"
+    "      white-blood-cells, immune-response, hiv, progression\n"
+    "      (with --replay KEYS: that diagram without a window, its transcript and pictures)\n"
+    "  morvalix --handout DIR\n"
+    "      writes the teacher's handout to DIR (created if missing): DIR/index.html with\n"
+    "      every screen of the lesson, DIR/diagrams/NAME.gif for each diagram, and the notes\n"
+    "      on the lesson's content; an earlier handout in DIR is replaced, any other\n"
+    "      non-empty DIR is refused\n"
     "  morvalix --help | --version\n"
     "\n"
     "options:\n"
@@ -30,6 +43,8 @@ constexpr std::string_view kUsage =
     "  --fullscreen    start in full screen\n"
     "  --replay KEYS   run without a window (see above)\n"
     "  --transcript FILE, --shots DIR   outputs of --replay\n"
+    "  --diagram NAME  one diagram instead of the lesson (see above)\n"
+    "  --handout DIR   write the teacher's handout (see above)\n"
     "  --help          this text\n"
     "  --version       the program's version\n";
 
@@ -47,6 +62,9 @@ int main(int argc, char** argv) {
   int scale = 0;
   bool fullscreen = false;
   bool windowOption = false;
+  std::optional<morvalix::DiagramId> diagram;
+  std::string handoutDir;
+  bool handout = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -73,6 +91,14 @@ int main(int argc, char** argv) {
       if (!value(replay.transcriptPath)) return usageError("--transcript needs a file name");
     } else if (arg == "--shots") {
       if (!value(replay.shotsDir)) return usageError("--shots needs a folder");
+    } else if (arg == "--diagram") {
+      std::string name;
+      if (!value(name) || !(diagram = morvalix::diagramByName(name))) {
+        return usageError("--diagram needs one of white-blood-cells, immune-response, hiv, progression");
+      }
+    } else if (arg == "--handout") {
+      if (!value(handoutDir)) return usageError("--handout needs a folder");
+      handout = true;
     } else if (arg == "--scale") {
       std::string text;
       if (!value(text)) return usageError("--scale needs a whole number from 1 to 16");
@@ -89,6 +115,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (handout) {
+    if (replaying || diagram || windowOption || !replay.transcriptPath.empty() || !replay.shotsDir.empty()) {
+      return usageError("--handout takes no other option");
+    }
+    return morvalix::runHandout(handoutDir);
+  }
+  replay.diagram = diagram;
   if (replaying) {
     if (windowOption) return usageError("--scale and --fullscreen are options of the window, not of --replay");
     return morvalix::runReplay(replay);
@@ -100,6 +133,7 @@ int main(int argc, char** argv) {
   morvalix::DesktopOptions options;
   options.scale = scale;
   options.fullscreen = fullscreen;
+  options.diagram = diagram;
   return morvalix::runDesktop(options);
 #else
   (void)scale;

@@ -14,6 +14,7 @@
 #include "display/compose.h"
 #include "display/text.h"
 #include "host/png_writer.h"
+#include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 
 namespace morvalix {
@@ -55,6 +56,21 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) 
   Lesson lesson{screen, outcome.state, lessonFrameScript(), diagrams};
   try {
     runLesson(lesson);
+    outcome.finished = true;
+  } catch (const SessionEnded&) {
+    outcome.finished = false;
+  }
+  outcome.waits = host.waits();
+  return outcome;
+}
+
+ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer) {
+  ReplayOutcome outcome;
+  ReplayHost host(std::move(keys), outcome.state, observer);
+  Screen screen(host);
+  LessonDiagrams diagrams;
+  try {
+    runDiagramSession(screen, diagrams, diagram);
     outcome.finished = true;
   } catch (const SessionEnded&) {
     outcome.finished = false;
@@ -238,7 +254,8 @@ int runReplay(const ReplayOptions& options) {
 
   ReplayOutcome outcome;
   try {
-    outcome = replayLesson(std::move(*keys), observer);
+    outcome = options.diagram ? replayDiagram(*options.diagram, std::move(*keys), observer)
+                              : replayLesson(std::move(*keys), observer);
   } catch (const OutputFailure& failure) {
     discard();
     return fail(failure.message);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/frame.h"
 #include "display/host.h"
 #include "display/screen.h"
 #include "lesson/lesson_state.h"
@@ -50,6 +51,8 @@ struct ReplayOutcome {
 
 // Runs the whole lesson, with its frames and diagrams, on the given keys.
 ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer = {});
+// Runs one diagram alone, as `morvalix --diagram` shows it.
+ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer = {});
 
 // The transcript's JSON Lines.
 std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait);
@@ -59,6 +62,7 @@ struct ReplayOptions {
   std::string keysPath;  // "-" for standard input
   std::string transcriptPath;  // empty: standard output
   std::string shotsDir;  // empty: no pictures
+  std::optional<DiagramId> diagram;  // one diagram instead of the lesson
 };
 
 // `morvalix --replay`: returns the exit status; any failure is one line on

@@ -28,6 +28,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "host/desktop.h"
+#include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_state.h"
 
@@ -569,7 +570,11 @@ int runDesktop(const DesktopOptions& options) {
   LessonDiagrams diagrams;
   Lesson lesson{screen, state, lessonFrameScript(), diagrams};
   try {
-    runLesson(lesson);
+    if (options.diagram) {
+      runDiagramSession(screen, diagrams, *options.diagram);
+    } else {
+      runLesson(lesson);
+    }
   } catch (const SessionEnded&) {
     return host.exitStatus();
   }
