@@ -91,7 +91,7 @@ std::vector<AnswerOutcome> answerOutcomes(const Frame& frame) {
     std::vector<int> all = others;
     all.insert(all.begin(), frame.rightChoice);
     std::sort(all.begin(), all.end());
-    right.numbers = joinNumbers(all) + "、選択肢にないほかの数";
+    right.numbers = joinNumbers(all) + " と、選択肢にない数";
     for (int number : others) right.examples.push_back(number);
     right.examples.push_back(kNoChoice);
   }
@@ -106,7 +106,7 @@ std::vector<AnswerOutcome> answerOutcomes(const Frame& frame) {
   }
   if (frame.otherWrongFeedback) {
     AnswerOutcome wrong{false, {}, {}, *frame.otherWrongFeedback};
-    wrong.numbers = others.empty() ? "選択肢にない数" : joinNumbers(others) + "、選択肢にないほかの数";
+    wrong.numbers = others.empty() ? "選択肢にない数" : joinNumbers(others) + " と、選択肢にない数";
     for (int number : others) wrong.examples.push_back(number);
     wrong.examples.push_back(kNoChoice);
     outcomes.push_back(wrong);
@@ -132,8 +132,17 @@ class RightAtOnceHost final : public Host {
       : state_(state), observe_(std::move(observe)) {}
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    ++waits_;
     observe_(screen);
+    const std::size_t before = keys.size();
+    press(keys, kind);
+    presses_ += static_cast<int>(keys.size() - before);
+  }
+  void pumpKeys(KeyBuffer&) override {}
+  void pause(const Screen&, int) override {}
+  int presses() const { return presses_; }
+
+ private:
+  void press(KeyBuffer& keys, WaitKind kind) {
     if (kind == WaitKind::Y) {
       keys.push(U'y');
       return;
@@ -149,21 +158,17 @@ class RightAtOnceHost final : public Host {
     }
     keys.push(kReturnKey);
   }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
-  int waits() const { return waits_; }
 
- private:
   const LessonState& state_;
   std::function<void(const Screen&)> observe_;
-  int waits_ = 0;
+  int presses_ = 0;
 };
 
 struct LessonPictures {
   ScreenShot title;
   std::map<int, ScreenShot> frames;  // the first screen of each frame
   ScreenShot results, celebration, farewell;
-  int waits = 0;
+  int keyPresses = 0;
 };
 
 LessonPictures captureLesson() {
@@ -193,7 +198,7 @@ LessonPictures captureLesson() {
     pictures.celebration = lastThree[1];
     pictures.farewell = lastThree[2];
   }
-  pictures.waits = host.waits();
+  pictures.keyPresses = host.presses();
   return pictures;
 }
 
@@ -246,7 +251,7 @@ std::string_view kindName(FrameKind kind) {
     case FrameKind::ChoiceQuestion:
       return "選択問題";
     case FrameKind::PercentQuestion:
-      return "数で答える問題（パーセント）";
+      return "数で答える問題";
     case FrameKind::InfoPage:
       return "説明のページ";
     case FrameKind::DiagramIntro:
@@ -311,7 +316,8 @@ img.screen { display: block; width: 1280px; max-width: 100%; height: auto; borde
 img.step { display: block; width: 100%; height: auto; border: 1px solid #555;
   image-rendering: pixelated; image-rendering: crisp-edges; }
 .line { display: block; white-space: pre-wrap; }
-.screen-text { font-family: inherit; white-space: pre-wrap; border-left: 4px solid #888; padding: .3em .8em;
+.screen-text { font-family: "Noto Sans Mono CJK JP", "MS Gothic", "Osaka-Mono", monospace; white-space: pre;
+  overflow-x: auto; border-left: 4px solid #888; padding: .3em .8em;
   margin: .8em 0; }
 section.frame, section.diagram, section.closing { border-top: 1px solid #999; padding: 1.2em 0 1.6em; }
 .kind { font-weight: normal; font-size: .8em; border: 1px solid #111; border-radius: 4px; padding: 0 .4em;
@@ -340,6 +346,8 @@ code { font-family: "Noto Sans Mono CJK JP", monospace; background: #f2f2f2; pad
   body { max-width: none; padding: 0; font-size: 10pt; line-height: 1.5; }
   h2 { break-before: page; margin-top: 0; }
   section.frame, section.diagram > header, section.closing, .strip figure, tr { break-inside: avoid; }
+  section.diagram { break-before: page; border-top: none; }
+  section.diagram > header, p.label { break-after: avoid; }
   section.frame, section.closing { break-inside: avoid; page-break-inside: avoid; }
   img.screen { width: 100%; max-width: 100%; }
   .strip { grid-template-columns: 1fr 1fr; gap: 4mm; }
@@ -381,7 +389,11 @@ std::string diagramPlayedBy(const FrameScript& script, DiagramId id) {
 // The retry walk of a frame whose wrong answer shows another frame's screen.
 std::string retryWords(const FrameScript& script, const Frame& frame) {
   if (frame.retryFrame == frame.number || frame.retryFrame == 0) {
-    return "間違えたときは、同じ問題がもう一度出されます。";
+    if (frame.wrongDiagram) {
+      return "間違えたときは、キーを押すと図" + diagramLink(*frame.wrongDiagram) +
+             "が流れ、それから同じ問題がもう一度出されます。";
+    }
+    return "間違えたときは、キーを押すと同じ問題がもう一度出されます。";
   }
   const auto target = findFrame(script, frame.retryFrame);
   const auto own = findFrame(script, frame.number);
@@ -389,11 +401,16 @@ std::string retryWords(const FrameScript& script, const Frame& frame) {
   const Frame& retry = script[*target];
   const std::string n = std::to_string(frame.number);
   const std::string r = std::to_string(retry.number);
-  std::string out = "間違えたときは、" + frameLink(retry.number) +
+  std::string out = "間違えたときは、";
+  if (frame.wrongDiagram) out += "キーを押すと図" + diagramLink(*frame.wrongDiagram) + "が流れ、そのあと";
+  out += frameLink(retry.number) +
                     (retry.kind == FrameKind::InfoPage ? "の説明のページ" : "の問題") + "が、フレーム番号" + n +
                     "のまま出されます（得点と回数はフレーム" + n + "に数えられます）。";
   std::vector<int> between;
   for (std::size_t p = *target + 1; p < *own; ++p) between.push_back(script[p].number);
+  if (retry.wrongDiagram) {
+    out += "その問題で間違えると、フレーム" + r + "と同じく図" + diagramLink(*retry.wrongDiagram) + "が流れます。";
+  }
   if (retry.kind == FrameKind::InfoPage) {
     out += "キーを押すと、";
   } else {
@@ -451,10 +468,6 @@ void addFrame(Page& page, const FrameScript& script, const Frame& frame, const S
                "</td><td>" + textLines(outcome.lines) + "</td></tr>\n");
     }
     page.add("</table>\n");
-    if (frame.wrongDiagram) {
-      page.add("<p class=\"diagram-after\">間違えたときは、まず図" + diagramLink(*frame.wrongDiagram) +
-               "が流れます。</p>\n");
-    }
     page.add("<p class=\"retry\">" + retryWords(script, frame) + "</p>\n");
   }
   if (frame.pageDiagram) {
@@ -465,7 +478,8 @@ void addFrame(Page& page, const FrameScript& script, const Frame& frame, const S
 }
 
 // The rows of `now` that differ from `before`, trimmed: what a key step
-// brought onto the screen.
+// brought onto the screen. Words written down a column, a character a row,
+// are read as one word.
 std::string newText(const std::string& before, const std::string& now) {
   auto rows = [](const std::string& layer) {
     std::vector<std::string> out;
@@ -475,15 +489,24 @@ std::string newText(const std::string& before, const std::string& now) {
     out.resize(kTextRows);
     return out;
   };
+  auto trim = [](const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
   const auto a = rows(before);
   const auto b = rows(now);
   std::string out;
+  bool lastWasCharacter = false;
   for (std::size_t i = 0; i < b.size(); ++i) {
     if (a[i] == b[i]) continue;
-    const auto first = b[i].find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    if (!out.empty()) out += "\n";
-    out += b[i].substr(first);
+    const std::string text = trim(b[i]);
+    if (text.empty()) continue;
+    // One double-width character, or one single-width one.
+    const bool character = text.size() <= 3;
+    if (!out.empty() && !(character && lastWasCharacter)) out += "　";
+    out += text;
+    lastWasCharacter = character;
   }
   return out;
 }
@@ -588,7 +611,6 @@ std::string buildPage(const LessonPictures& pictures, const std::vector<DiagramP
   // --- title page ---
   page.add("<header class=\"title-page\" id=\"top\">\n<h1>「エイズと免疫」教師用資料</h1>\n");
   page.add(screenImage("screens/title.png", pictures.title) + "\n");
-  page.add(screenTextBlock(pictures.title));
   page.add("<p>高等学校保健体育のためのコンピュータ教材（1992年、NEC PC-9801用）を、当時の画面のまま再現したものです。"
            "前半（" + frameLink(script.front().number) + "〜" + frameLink(38) +
            "）で免疫のしくみ（白血球の種類と働き、免疫反応、免疫の記憶とワクチン、発熱、アレルギー、がん）を、"
@@ -600,7 +622,7 @@ std::string buildPage(const LessonPictures& pictures, const std::vector<DiagramP
            "、数で答える問題" + std::to_string(counts.percent) + "）、説明とまとめのページが" +
            std::to_string(counts.pages) + "、図の案内が" + std::to_string(counts.intros) +
            "で、図の案内のあとには4つの図が流れます。答えは半角の数字を入力してリターンキーを押します。</p>\n");
-  page.add("<p>すべての問題に一度で正解した場合、キーを押す回数は" + std::to_string(pictures.waits) + "回（うち図の中で" +
+  page.add("<p>すべての問題に一度で正解した場合、キーを押す回数は" + std::to_string(pictures.keyPresses) + "回（うち図の中で" +
            std::to_string(diagramKeys) +
            "回）です。読む時間を含めて、1回目の通しはおよそ40〜50分（1時限）が目安です。"
            "間違えた問題があると、その分だけ長くなります。</p>\n");
