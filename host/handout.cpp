@@ -489,10 +489,20 @@ std::string newText(const std::string& before, const std::string& now) {
     out.resize(kTextRows);
     return out;
   };
+  // Trimmed, and a run of blanks inside as one full-width blank.
   auto trim = [](const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return std::string();
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string out;
+    std::size_t blanks = 0;
+    for (char c : text) {
+      if (c == ' ') {
+        ++blanks;
+        continue;
+      }
+      if (!out.empty() && blanks > 0) out += blanks > 1 ? "　" : " ";
+      blanks = 0;
+      out += c;
+    }
+    return out;
   };
   const auto a = rows(before);
   const auto b = rows(now);
