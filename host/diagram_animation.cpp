@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "diagrams/diagrams.h"
 #include "host/gif_writer.h"
@@ -57,12 +58,53 @@ int stepDelayCentiseconds(const DiagramStep& step) {
   return kKeyWaitCentiseconds;
 }
 
+std::string textBroughtIn(const std::string& before, const std::string& now) {
+  auto rows = [](const std::string& layer) {
+    std::vector<std::string> out;
+    std::istringstream in(layer);
+    std::string row;
+    while (std::getline(in, row)) out.push_back(row);
+    out.resize(kTextRows);
+    return out;
+  };
+  // Trimmed, and a run of blanks inside as one full-width blank.
+  auto trim = [](const std::string& text) {
+    std::string out;
+    std::size_t blanks = 0;
+    for (char c : text) {
+      if (c == ' ') {
+        ++blanks;
+        continue;
+      }
+      if (!out.empty() && blanks > 0) out += blanks > 1 ? "　" : " ";
+      blanks = 0;
+      out += c;
+    }
+    return out;
+  };
+  const auto a = rows(before);
+  const auto b = rows(now);
+  std::string out;
+  bool lastWasCharacter = false;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const std::string text = trim(b[i]);
+    if (text.empty()) continue;
+    // One double-width character, or one single-width one.
+    const bool character = text.size() <= 3;
+    if (!out.empty() && !(character && lastWasCharacter)) out += "　";
+    out += text;
+    lastWasCharacter = character;
+  }
+  return out;
+}
+
 bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files, std::string& error) {
   const std::string name(diagramName(id));
   files = DiagramFiles{};
   files.gif = name + ".gif";
   GifWriter gif(kPageWidth, kPageHeight);
-  std::string lastText;
+  std::string stripText;  // the text layer at the last picture of the strip
   ColorPicture lastWait;
   std::string lastWaitText;
   bool lastWaitInStrip = false;
@@ -70,10 +112,10 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
   auto addToStrip = [&](const ColorPicture& picture, const std::string& text) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "-%02zu.png", files.strip.size() + 1);
-    const std::string file = name + suffix;
-    if (!writeColorPng(dir + "/" + file, picture, error)) return false;
-    files.strip.push_back(file);
-    files.stripText.push_back(text);
+    StripStep step{name + suffix, text, textBroughtIn(stripText, text)};
+    if (!writeColorPng(dir + "/" + step.file, picture, error)) return false;
+    files.strip.push_back(std::move(step));
+    stripText = text;
     return true;
   };
   playDiagramSteadily(id, [&](const Screen& screen, const DiagramStep& step) {
@@ -86,13 +128,10 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
     }
     if (step.kind == DiagramStep::Kind::Pause) return;
     std::string text = textLayer(screen);
-    lastWaitInStrip = text != lastText;
-    if (lastWaitInStrip) {
-      if (!addToStrip(picture, text)) {
-        ok = false;
-        return;
-      }
-      lastText = text;
+    lastWaitInStrip = !textBroughtIn(stripText, text).empty();
+    if (lastWaitInStrip && !addToStrip(picture, text)) {
+      ok = false;
+      return;
     }
     lastWait = std::move(picture);
     lastWaitText = std::move(text);

@@ -28,13 +28,23 @@ void playDiagramSteadily(DiagramId id, const std::function<void(const Screen&, c
 // 1.2 s, a wait for "y" or "Y" 3 s.
 int stepDelayCentiseconds(const DiagramStep& step);
 
+// One picture of the strip of key steps.
+struct StripStep {
+  std::string file;     // name inside the folder
+  std::string text;     // the text layer at that step
+  std::string caption;  // the text the step brought onto the screen
+};
+
 struct DiagramFiles {
-  std::string gif;                 // file name inside the folder
+  std::string gif;  // file name inside the folder
   std::size_t gifBytes = 0;
   int gifFrames = 0;
-  std::vector<std::string> strip;  // file names of the key steps, in order
-  std::vector<std::string> stripText;  // the text on the screen at each key step
+  std::vector<StripStep> strip;  // in order
 };
+
+// The text rows of `now` (a text layer) that differ from `before` and are
+// not blank, each trimmed, one after another.
+std::string textBroughtIn(const std::string& before, const std::string& now);
 
 // Writes `NAME.gif` and the strip `NAME-NN.png` into `dir`. The strip holds
 // the picture of every key wait that brings new text onto the screen, and

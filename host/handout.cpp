@@ -335,7 +335,7 @@ tr.right td { border: 2px solid #111; }
 .note::before { content: "注　"; font-weight: bold; }
 nav ol { columns: 4 14em; padding-left: 1.4em; }
 nav li { break-inside: avoid; }
-.strip { display: grid; grid-template-columns: repeat(auto-fill, minmax(300px, 1fr)); gap: 12px; margin: .8em 0; }
+.strip { display: grid; grid-template-columns: repeat(auto-fill, minmax(620px, 1fr)); gap: 12px; margin: .8em 0; }
 .strip figure { margin: 0; break-inside: avoid; }
 .strip figcaption { font-size: .85em; white-space: pre-wrap; }
 .facts { margin: .4em 0; }
@@ -477,50 +477,6 @@ void addFrame(Page& page, const FrameScript& script, const Frame& frame, const S
   page.add("</div>\n</section>\n");
 }
 
-// The rows of `now` that differ from `before`, trimmed: what a key step
-// brought onto the screen. Words written down a column, a character a row,
-// are read as one word.
-std::string newText(const std::string& before, const std::string& now) {
-  auto rows = [](const std::string& layer) {
-    std::vector<std::string> out;
-    std::istringstream in(layer);
-    std::string row;
-    while (std::getline(in, row)) out.push_back(row);
-    out.resize(kTextRows);
-    return out;
-  };
-  // Trimmed, and a run of blanks inside as one full-width blank.
-  auto trim = [](const std::string& text) {
-    std::string out;
-    std::size_t blanks = 0;
-    for (char c : text) {
-      if (c == ' ') {
-        ++blanks;
-        continue;
-      }
-      if (!out.empty() && blanks > 0) out += blanks > 1 ? "　" : " ";
-      blanks = 0;
-      out += c;
-    }
-    return out;
-  };
-  const auto a = rows(before);
-  const auto b = rows(now);
-  std::string out;
-  bool lastWasCharacter = false;
-  for (std::size_t i = 0; i < b.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    const std::string text = trim(b[i]);
-    if (text.empty()) continue;
-    // One double-width character, or one single-width one.
-    const bool character = text.size() <= 3;
-    if (!out.empty() && !(character && lastWasCharacter)) out += "　";
-    out += text;
-    lastWasCharacter = character;
-  }
-  return out;
-}
-
 std::string kilobytes(std::size_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024.0);
@@ -538,19 +494,17 @@ void addDiagram(Page& page, const FrameScript& script, const DiagramPart& part, 
            "</a>（" + kilobytes(part.files.gifBytes) + "、" + std::to_string(part.files.gifFrames) +
            "枚、1回りおよそ" + std::to_string(static_cast<int>(seconds + 0.5)) +
            "秒）：スペースバーを一定の間隔で押したときの見え方です（キーを待つ画面は約1.2秒、Y を待つ画面は約3秒、"
-           "途中の動きは実際の速さ）。この図では、キーを押す場面が" +
-           std::to_string(keyWaits) + "回、自動で進む動きが" + std::to_string(pauses) +
-           "こまあります。<span class=\"screen-only\">教室で図だけを映すには <code>morvalix --diagram " + name +
+           "途中の動きは実際の速さ）。この図では、キーを押して進む場面が" +
+           std::to_string(keyWaits) + "回" +
+           (pauses > 0 ? "あり、そのほかにキーを待たずに動く場面が" + std::to_string(pauses) + "回" : std::string()) +
+           "あります。<span class=\"screen-only\">教室で図だけを映すには <code>morvalix --diagram " + name +
            "</code> を使います。</span></p>\n</header>\n");
   page.add("<p class=\"label\">主な場面</p>\n<div class=\"strip\">\n");
-  std::string before;
   for (std::size_t i = 0; i < part.files.strip.size(); ++i) {
-    const std::string& text = part.files.stripText[i];
-    ScreenShot shot{{}, text};
-    page.add("<figure><img class=\"step\" src=\"diagrams/" + part.files.strip[i] +
-             "\" width=\"640\" height=\"400\" alt=\"" + escape(altText(text)) + "\"><figcaption>" +
-             std::to_string(i + 1) + ". " + escape(newText(before, text)) + "</figcaption></figure>\n");
-    before = text;
+    const StripStep& step = part.files.strip[i];
+    page.add("<figure><img class=\"step\" src=\"diagrams/" + step.file + "\" width=\"640\" height=\"400\" alt=\"" +
+             escape(altText(step.text)) + "\"><figcaption>" + std::to_string(i + 1) + ". " + escape(step.caption) +
+             "</figcaption></figure>\n");
   }
   page.add("</div>\n</section>\n");
 }
@@ -564,7 +518,8 @@ std::string screenTextBlock(const ScreenShot& shot) {
   while (!kept.empty() && kept.back().find_first_not_of(' ') == std::string::npos) kept.pop_back();
   while (!kept.empty() && kept.front().find_first_not_of(' ') == std::string::npos) kept.erase(kept.begin());
   for (const std::string& line : kept) out += escape(line) + "\n";
-  return "<pre class=\"screen-text\">" + out + "</pre>\n";
+  return "<details class=\"screen-only\"><summary>画面の文字（コピー用）</summary><pre class=\"screen-text\">" + out +
+         "</pre></details>\n";
 }
 
 struct Counts {
@@ -778,9 +733,9 @@ bool writeContents(Writer& writer, std::string& error) {
     if (!writeDiagramFiles(info.id, writer.root() + "/diagrams", part.files, error)) return false;
     if (!writer.allowed("diagrams/" + part.files.gif, error)) return false;
     writer.record("diagrams/" + part.files.gif, std::to_string(part.files.gifFrames) + " pictures");
-    for (const std::string& step : part.files.strip) {
-      if (!writer.allowed("diagrams/" + step, error)) return false;
-      writer.record("diagrams/" + step);
+    for (const StripStep& step : part.files.strip) {
+      if (!writer.allowed("diagrams/" + step.file, error)) return false;
+      writer.record("diagrams/" + step.file);
     }
     diagrams.push_back(std::move(part));
   }

@@ -90,6 +90,25 @@ TEST(GifWriter, RefusesPicturesAfterTheEnd) {
   EXPECT_EQ(writer.frames(), 1);
 }
 
+TEST(StripCaptions, TellTheTextAStepBringsIn) {
+  struct Case {
+    const char* before;
+    const char* now;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"", "  白血球の種類      スペースバーを押して下さい", "白血球の種類　スペースバーを押して下さい"},
+      {"title", "title\n    Ｔ細胞", "Ｔ細胞"},
+      // A word written down a column, a character a row.
+      {"", "\n\n細\n菌\n侵\n入", "細菌侵入"},
+      {"", "  a b  c", "a b　c"},
+      // Text taken away brings nothing.
+      {"title\n胸腺に行く", "title\n", ""},
+      {"same", "same", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(textBroughtIn(c.before, c.now), c.caption) << c.now;
+}
+
 struct DiagramCase {
   DiagramId id;
   const char* name;
@@ -162,13 +181,14 @@ TEST(DiagramAnimation, HoldsEveryWaitAndPauseAndMatchesTheReplay) {
 
     // The strip: the key steps that bring new text, ending on the last wait.
     ASSERT_FALSE(files.strip.empty());
-    for (const std::string& step : files.strip) {
-      const auto picture = testing::readPng((dir.path / step).string());
-      ASSERT_TRUE(picture.has_value()) << step;
+    for (const StripStep& step : files.strip) {
+      const auto picture = testing::readPng((dir.path / step.file).string());
+      ASSERT_TRUE(picture.has_value()) << step.file;
       EXPECT_EQ(picture->width, kPageWidth);
-      EXPECT_NE(std::find(waits.begin(), waits.end(), picture->colors), waits.end()) << step;
+      EXPECT_NE(std::find(waits.begin(), waits.end(), picture->colors), waits.end()) << step.file;
+      EXPECT_FALSE(step.caption.empty()) << step.file;
     }
-    EXPECT_TRUE(testing::readPng((dir.path / files.strip.back()).string())->colors == waits.back()) << c.name;
+    EXPECT_TRUE(testing::readPng((dir.path / files.strip.back().file).string())->colors == waits.back()) << c.name;
     EXPECT_LT(files.strip.size(), waits.size()) << c.name;
   }
 }
