@@ -347,6 +347,7 @@ code { font-family: "Noto Sans Mono CJK JP", monospace; background: #f2f2f2; pad
   h2 { break-before: page; margin-top: 0; }
   section.frame, section.diagram > header, section.closing, .strip figure, tr { break-inside: avoid; }
   section.diagram { break-before: page; border-top: none; }
+  h2 + section.diagram { break-before: avoid; }
   section.diagram > header, p.label { break-after: avoid; }
   section.frame, section.closing { break-inside: avoid; page-break-inside: avoid; }
   img.screen { width: 100%; max-width: 100%; }
@@ -758,11 +759,16 @@ bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std
     error = "--handout needs a folder";
     return false;
   }
-  const fs::path target = fs::path(dir).lexically_normal();
-  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string leaf = target.filename().string();
-  if (leaf.empty() || leaf == "." || leaf == "..") leaf = fs::absolute(target).lexically_normal().filename().string();
   std::error_code code;
+  fs::path target = fs::absolute(fs::path(dir), code).lexically_normal();
+  if (code) {
+    error = "cannot write the handout to " + dir + ": " + code.message();
+    return false;
+  }
+  // "kit/" names the folder kit.
+  if (target.filename().empty() && target.has_parent_path()) target = target.parent_path();
+  const fs::path parent = target.parent_path();
+  const std::string leaf = target.filename().string();
   const auto status = fs::symlink_status(target, code);
   const bool exists = fs::exists(status);
   bool replacing = false;
@@ -779,8 +785,8 @@ bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std
       replacing = true;
     }
   }
-  if (!fs::is_directory(parent, code)) {
-    error = "cannot write the handout: " + parent.string() + " is not a folder";
+  if (!fs::is_directory(parent, code) && !fs::create_directories(parent, code)) {
+    error = "cannot write the handout: cannot create " + parent.string() + (code ? ": " + code.message() : "");
     return false;
   }
 
@@ -792,7 +798,11 @@ bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std
     return false;
   }
   const fs::path fresh = pattern;
-  ::chmod(fresh.c_str(), 0755);
+  // mkdtemp keeps the folder to its owner; the handout is for sharing, as
+  // any folder the user would make.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(fresh.c_str(), 0777 & ~mask);
   Writer writer(fresh.string(), options, written);
   if (!writeContents(writer, error)) {
     fs::remove_all(fresh, code);

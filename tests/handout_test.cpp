@@ -267,7 +267,8 @@ TEST(HandoutFolder, WritesIntoAnEmptyFolderAndReplacesAnEarlierHandoutWhole) {
   ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
   EXPECT_TRUE(fs::is_regular_file(dir / "index.html"));
   std::ofstream(dir / "screens" / "stray.png") << "left over";
-  ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
+  // Named with a trailing slash, the folder is still the folder.
+  ASSERT_TRUE(writeHandout(dir.string() + "/", written, error)) << error;
   EXPECT_FALSE(fs::exists(dir / "screens" / "stray.png"));
   EXPECT_TRUE(fs::is_regular_file(dir / std::string(kHandoutMarker)));
   EXPECT_TRUE(testing::readPng((dir / "screens" / "frame-02.png").string()).has_value());
@@ -301,6 +302,10 @@ TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
     for (const auto& entry : fs::directory_iterator(folder.path)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>{"kit"}) << failing;
   }
+  // A folder whose parents are missing is made with them.
+  ASSERT_TRUE(writeHandout((folder.path / "term" / "week" / "kit").string(), written, error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(folder.path / "term" / "week" / "kit" / "index.html"));
+  fs::remove_all(folder.path / "term");
   // A failure on the way to a new folder leaves no folder at all.
   HandoutOptions full;
   full.mayWrite = [](const std::string& file) { return file != "index.html"; };
