@@ -329,11 +329,12 @@ table { border-collapse: collapse; width: 100%; margin: .4em 0; }
 th, td { border: 1px solid #777; padding: .35em .6em; vertical-align: top; text-align: left; }
 th { background: #eee; }
 td.numbers { white-space: nowrap; width: 11em; }
+table.notes td.numbers { width: 7em; }
 td.verdict { white-space: nowrap; width: 6.5em; font-weight: bold; }
 tr.right td { border: 2px solid #111; }
 .retry, .diagram-after, .note { margin: .6em 0; padding: .4em .8em; border: 1px dashed #555; }
 .note::before { content: "注　"; font-weight: bold; }
-nav ol { columns: 4 14em; padding-left: 1.4em; }
+nav ul.frame-list { columns: 4 14em; list-style: none; padding-left: 1.4em; }
 nav li { break-inside: avoid; }
 .strip { display: grid; grid-template-columns: repeat(auto-fill, minmax(620px, 1fr)); gap: 12px; margin: .8em 0; }
 .strip figure { margin: 0; break-inside: avoid; }
@@ -606,26 +607,29 @@ std::string buildPage(const LessonPictures& pictures, const std::vector<DiagramP
   // --- contents ---
   page.add("<nav id=\"contents\">\n<h2>目次</h2>\n<ul>\n<li><a href=\"#notes\">" + std::string(kTeacherNotesTitle) +
            "</a></li>\n<li><a href=\"#frames\">フレーム</a></li>\n<li><a href=\"#diagrams\">図</a></li>\n"
-           "<li><a href=\"#closing\">結果とおわりの画面</a></li>\n</ul>\n<ol>\n");
+           "<li><a href=\"#closing\">結果とおわりの画面</a></li>\n</ul>\n<ul class=\"frame-list\">\n");
   for (const Frame& frame : script) {
-    page.add("<li value=\"" + std::to_string(frame.number) + "\"><a href=\"#frame-" + std::to_string(frame.number) +
+    page.add("<li><a href=\"#frame-" + std::to_string(frame.number) +
              "\">フレーム" + std::to_string(frame.number) + "</a>　" + std::string(kindName(frame.kind)) + "</li>\n");
   }
-  page.add("</ol>\n<ul>\n");
+  page.add("</ul>\n<ul class=\"diagram-list\">\n");
   for (const DiagramPart& part : diagrams) {
     page.add("<li>" + diagramLink(part.id) + "</li>\n");
   }
   page.add("</ul>\n</nav>\n");
 
   // --- notes ---
-  page.add("<section id=\"notes\">\n<h2>" + std::string(kTeacherNotesTitle) + "</h2>\n<p>（" +
-           std::string(kTeacherNotesDate) + "）</p>\n");
+  page.add("<section id=\"notes\">\n<h2>" + std::string(kTeacherNotesTitle) + "</h2>\n<p>" +
+           std::string(kTeacherNotesDate) + "　記</p>\n");
   for (std::string_view paragraph : teacherNotesIntroduction()) page.add("<p>" + escape(paragraph) + "</p>\n");
   page.add("<table class=\"notes\"><tr><th>フレーム</th><th>知っておきたいこと</th></tr>\n");
   const auto& notes = teacherNotes();
   for (std::size_t i = 0; i < notes.size(); ++i) {
     page.add("<tr id=\"note-" + std::to_string(i + 1) + "\"><td class=\"numbers\">");
-    for (std::size_t k = 0; k < notes[i].frames.size(); ++k) page.add((k ? "、" : "") + frameLink(notes[i].frames[k]));
+    for (std::size_t k = 0; k < notes[i].frames.size(); ++k) {
+      const std::string number = std::to_string(notes[i].frames[k]);
+      page.add(std::string(k ? "、" : "") + "<a href=\"#frame-" + number + "\">" + number + "</a>");
+    }
     page.add("</td><td>" + escape(notes[i].text) + "</td></tr>\n");
   }
   page.add("</table>\n</section>\n");
