@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "display/compose.h"
@@ -52,6 +51,17 @@ std::vector<std::pair<std::string, std::string_view>> frameTexts(const Frame& fr
   if (frame.keyPrompt) texts.push_back({n + "key prompt", frame.keyPrompt->text});
   if (frame.repeatNote) texts.push_back({n + "repeat note", frame.repeatNote->text});
   return texts;
+}
+
+// The values of every `attribute="..."` of the page, in order.
+std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::string opening = " " + attribute + "=\"";
+  for (auto at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
+    const auto start = at + opening.size();
+    values.push_back(html.substr(start, html.find('"', start) - start));
+  }
+  return values;
 }
 
 // One handout for the tests that only read it.
@@ -125,10 +135,11 @@ TEST_F(WrittenHandout, PresentsTheFramesInOrderWithTheirPictures) {
 }
 
 TEST_F(WrittenHandout, EveryPictureItNamesExistsAndDecodes) {
-  const std::regex source("(?:src|href)=\"([^\"#][^\"]*)\"");
   std::set<std::string> named;
-  for (auto it = std::sregex_iterator(html_.begin(), html_.end(), source); it != std::sregex_iterator(); ++it) {
-    named.insert((*it)[1].str());
+  for (const char* attribute : {"src", "href"}) {
+    for (const std::string& value : attributeValues(html_, attribute)) {
+      if (value.empty() || value.front() != '#') named.insert(value);
+    }
   }
   ASSERT_GT(named.size(), 60u);
   for (const std::string& file : named) {
@@ -157,10 +168,11 @@ TEST_F(WrittenHandout, EveryPictureItNamesExistsAndDecodes) {
 }
 
 TEST_F(WrittenHandout, EveryLinkInsideThePageHasItsTarget) {
-  const std::regex link("href=\"#([^\"]+)\"");
   int links = 0;
-  for (auto it = std::sregex_iterator(html_.begin(), html_.end(), link); it != std::sregex_iterator(); ++it, ++links) {
-    EXPECT_NE(html_.find("id=\"" + (*it)[1].str() + "\""), std::string::npos) << (*it)[1].str();
+  for (const std::string& value : attributeValues(html_, "href")) {
+    if (value.empty() || value.front() != '#') continue;
+    ++links;
+    EXPECT_NE(html_.find("id=\"" + value.substr(1) + "\""), std::string::npos) << value;
   }
   EXPECT_GT(links, 100);
   // The contents list links every frame.
