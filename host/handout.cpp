@@ -97,10 +97,7 @@ std::vector<AnswerOutcome> answerOutcomes(const Frame& frame) {
   std::vector<ChoiceFeedback> own = frame.choiceFeedback;
   std::sort(own.begin(), own.end(), [](const ChoiceFeedback& a, const ChoiceFeedback& b) { return a.choice < b.choice; });
   for (const ChoiceFeedback& entry : own) {
-    AnswerOutcome wrong{false, std::to_string(entry.choice), {static_cast<double>(entry.choice)}, entry.lines};
-    // The lines of a choice's own entry come before the lines for every
-    // other wrong number, and only then does the entry end.
-    outcomes.push_back(wrong);
+    outcomes.push_back({false, std::to_string(entry.choice), {static_cast<double>(entry.choice)}, entry.lines});
   }
   if (frame.otherWrongFeedback) {
     AnswerOutcome wrong{false, {}, {}, *frame.otherWrongFeedback};
