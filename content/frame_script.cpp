@@ -6,10 +6,10 @@
 // from column 1 of row 21, so one feedback line takes at most 80 cells except
 // the long ones (81 to 160 cells, two rows), and all lines of one feedback fit
 // rows 21 to 23. A long line is written as two literals that part where the
-// screen wraps it, after its first 80 cells. A page line that opens a
-// paragraph starts with a full-width blank two columns before the column of
-// the other lines, so that the first visible characters of a page stand in
-// one column.
+// screen wraps it, after its first 80 cells. Every line of a page is printed
+// from the column its row is given; a line that opens a paragraph begins with
+// a full-width blank, so its visible text starts two columns further in and
+// the paragraph breaks show, as a Japanese reader expects.
 
 #include "content/frame.h"
 
@@ -72,7 +72,7 @@ FrameScript buildLessonFrameScript() {
        .lines = {{4, 2, "免疫のしくみ全体の働きを高めるのはどれでしょう？"}},
        .choices = {{1, 7, "１，Ｔ細胞"}, {2, 9, "２，Ｂ細胞"}, {3, 11, "３，マクロファージ"}, {4, 13, "４，好中球"}},
        .rightChoice = 1,
-       .otherWrongFeedback = FeedbackLines{"違います。司令官はアンテナを持っているものです。もう一度見よう。"},
+       .otherWrongFeedback = FeedbackLines{"違います。アンテナを持っているのが司令官です。もう一度見よう。"},
        .rightFeedback = {"正解。Ｔ細胞などが「リンフォカイン」という物質を放出すると、マクロファージなどが"
                          "病原体をはげしく攻撃します。（Ｔ細胞には、免疫の働きをおさえるものもいます。）"},
        .wrongDiagram = DiagramId::WhiteBloodCellChart,
@@ -106,7 +106,7 @@ FrameScript buildLessonFrameScript() {
                    {2, 9, "２，侵入した異物が分泌すると、マクロファージがはげしく働く。"},
                    {3, 11, "３，侵入した異物が分泌すると、Ｔ細胞がはげしく働く。"}},
        .rightChoice = 1,
-       .otherWrongFeedback = FeedbackLines{"違います。３つ前にもどって、問題以外の説明を読もう。これからもそうしてね。"},
+       .otherWrongFeedback = FeedbackLines{"違います。三つ前の問題にもどり、正解のあとの説明を読もう。これからもそうしてね。"},
        .rightFeedback = {"正解。リンフォカインが分泌されると、白血球ははげしく働きます。"},
        .retryFrame = 10},
 
@@ -218,18 +218,18 @@ FrameScript buildLessonFrameScript() {
       // --- memory, allergy and fever --------------------------------------------
       {.number = 32,
        .kind = FrameKind::InfoPage,
-       .lines = {{4, 4, "　Ｂ細胞は、今までに体の中に入ってきたすべての物質を"},
+       .lines = {{4, 6, "　Ｂ細胞は、今までに体の中に入ってきたすべての物質を"},
                  {6, 6, "覚えているそうです。信じられないような話ですが、"},
                  {8, 6, "本当のことだといわれています。"},
-                 {10, 4, "　アレルギー反応は、花粉やカビなどの害のない物質を、"},
+                 {10, 6, "　アレルギー反応は、花粉やカビなどの害のない物質を、"},
                  {12, 6, "Ｂ細胞が敵とまちがえて、反応しすぎるために起こります。"}},
        .keyPrompt = ScreenLine{15, 18, kKeyPrompt}},
 
       {.number = 33,
        .kind = FrameKind::InfoPage,
-       .lines = {{4, 4, "　病気のときに熱が出るのは、白血球が"},
+       .lines = {{4, 6, "　病気のときに熱が出るのは、白血球が"},
                  {6, 6, "細菌やウイルスと戦っているからです。"},
-                 {8, 4, "　マクロファージが「インターロイキン１」を出すと熱が出て、"},
+                 {8, 6, "　マクロファージが「インターロイキン１」を出すと熱が出て、"},
                  {10, 6, "ほかの白血球の活動が高まるのです。"}},
        .keyPrompt = ScreenLine{15, 18, kKeyPrompt}},
 
@@ -261,12 +261,12 @@ FrameScript buildLessonFrameScript() {
       // --- cancer, and the turn to the AIDS virus -------------------------------
       {.number = 38,
        .kind = FrameKind::InfoPage,
-       .lines = {{6, 4, "　病原体は体の外から来る敵、がん細胞は体の中で生まれる敵です。"},
-                 {8, 4, "　免疫のしくみは、もちろんがん細胞も攻撃します。抗体や"},
+       .lines = {{6, 6, "　病原体は体の外から来る敵、がん細胞は体の中で生まれる敵です。"},
+                 {8, 6, "　免疫のしくみは、もちろんがん細胞も攻撃します。抗体や"},
                  {10, 6, "マクロファージが、がん細胞に向かっていくのです。"},
-                 {12, 4, "　しかし、がん細胞は正常な細胞と違って不規則にふえるので、"},
+                 {12, 6, "　しかし、がん細胞は正常な細胞と違って不規則にふえるので、"},
                  {14, 6, "免疫のしくみが追いつかないのです。"},
-                 {16, 4, "　では、エイズウイルスの場合はどうでしょう？"}},
+                 {16, 6, "　では、エイズウイルスの場合はどうでしょう？"}},
        .keyPrompt = ScreenLine{18, 19, kKeyPrompt}},
 
       // --- HIV and AIDS ----------------------------------------------------------
@@ -352,7 +352,7 @@ FrameScript buildLessonFrameScript() {
 
       {.number = 54,
        .kind = FrameKind::ChoiceQuestion,
-       .lines = {{4, 2, "献血した血がＨＩＶに感染していたら、血液センターはどうすると思う？"}},
+       .lines = {{4, 2, "献血した血からＨＩＶが見つかったら、血液センターはどうすると思いますか？"}},
        .choices = {{1, 7, "１，感染していれば、献血した人に知らせる義務がある。"},
                    {2, 9, "２，感染していてもいなくても、献血した人に知らせる。"},
                    {3, 11, "３，献血した人には知らせず、血を捨てるだけ。"}},
@@ -447,10 +447,10 @@ FrameScript buildLessonFrameScript() {
        .lines = {{4, 2, "たくさんの相手と性行為をすると、なぜＨＩＶに感染しやすいのでしょう？"}},
        .choices = {{1, 7, "１，ＨＩＶ以外の性行為感染症にもかかりやすいから"},
                    {2, 10, "２，いろいろな体液がまざるから"},
-                   {3, 13, "３，心理的な影響"},
+                   {3, 13, "３，心理的な影響があるから"},
                    {4, 16, "４，精力を使いはたすから"}},
        .rightChoice = 1,
-       .otherWrongFeedback = FeedbackLines{"違います。性病にかかることが大きいのです。売春・買春は危険です。"},
+       .otherWrongFeedback = FeedbackLines{"違います。性病にかかっていると、感染しやすくなるのです。売春・買春は危険です。"},
        .rightFeedback = {"　正解。ほかの性行為感染症になると、その潰瘍などからＨＩＶが入りやすくなります。"
                          "相手の多い人ほど、いろいろな病気を持っている可能性が高いのです。"},
        .retryFrame = 64},
@@ -497,7 +497,7 @@ FrameScript buildLessonFrameScript() {
        .lines = {{4, 2, "ＨＩＶ陽性者の血を吸った蚊にさされたら、感染すると思いますか？"}},
        .choices = {{1, 7, "１，うつらない。"}, {2, 10, "２，うつる。"}},
        .rightChoice = 1,
-       .otherWrongFeedback = FeedbackLines{"仮説としてはありうるかもしれませんが、そういう例は起きていません。"},
+       .otherWrongFeedback = FeedbackLines{"仮説としてはありうるかもしれませんが、そういう例はありません。"},
        .rightFeedback = {"正解。このような感染経路はありません。ただし、１０００万匹の蚊がいっぺんにさせば"
                          "感染するかもしれない、ともいわれています。"},
        .retryFrame = 72},
@@ -508,17 +508,17 @@ FrameScript buildLessonFrameScript() {
        .choices = {{1, 7, "１，ない"}, {2, 10, "２，ある"}},
        .rightChoice = 1,
        .otherWrongFeedback = FeedbackLines{"昔はありましたが、今はありません。"},
-       .rightFeedback = {"正解。１９８６年からは、献血の抗体検査などの対策で、感染した人はいません。",
-                         "危険はないといってよいでしょう。"},
+       .rightFeedback = {"正解。１９８６年から、献血の抗体検査などの対策がとられています。",
+                         "それ以来、輸血で感染した人はいないので、危険はないといってよいでしょう。"},
        .retryFrame = 74},
 
       {.number = 76,
        .kind = FrameKind::ChoiceQuestion,
        .lines = {{4, 2, "次のうち、ＨＩＶに感染する可能性があるのはどれでしょう？"}},
-       .choices = {{1, 7, "１，電車のつり革や、握手"},
+       .choices = {{1, 7, "１，電車のつり革や、握手。"},
                    {2, 10, "２，食べ物。"},
                    {3, 13, "３，プール。"},
-                   {4, 16, "４，注射器の共用"}},
+                   {4, 16, "４，注射器の共用。"}},
        .rightChoice = 4,
        .otherWrongFeedback = FeedbackLines{"違います。感染者の飲み残しを飲んでも、感染はしません。"},
        .rightFeedback = {"正解。空気感染や飛沫感染はありません。",
@@ -591,7 +591,7 @@ FrameScript buildLessonFrameScript() {
        .rightChoice = 4,
        .choiceFeedback = {{1, {"違います。注意は必要ですが、今までどおりの生活でかまいません。"}}},
        .otherWrongFeedback = FeedbackLines{"これは正しいのです。自分の血を、ほかの人にふれさせないように。"},
-       .rightFeedback = {"正解。血液検査は必要ですが、献血した血にもＨＩＶが入ってしまいます。"},
+       .rightFeedback = {"正解。検査は必要ですが、そのための献血はいけません。血にＨＩＶがいるからです。"},
        .retryFrame = 83},
 
       {.number = 84,
@@ -641,7 +641,7 @@ FrameScript buildLessonFrameScript() {
        .kind = FrameKind::ClosingPage,
        .lines = {{4, 11, "私たちは、細菌やウイルス、ダニの卵、カビの胞子などの"},
                  {6, 11, "敵に囲まれて暮らしています。"},
-                 {8, 11, "暖かくて栄養たっぷりの人間の体は、"},
+                 {8, 11, "温かくて栄養たっぷりの人間の体は、"},
                  {10, 11, "彼らにとって理想的なすみかです。"},
                  {12, 11, "彼らは呼吸などを通して、体の中に入ってきますが、"},
                  {14, 11, "免疫のしくみが、毎日私たちの健康を守っているのです。"},

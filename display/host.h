@@ -3,6 +3,8 @@
 // (display, lesson, content, diagrams) knows nothing else of the host: a
 // desktop window and the headless replay are both just implementations.
 
+#include <string>
+
 #include "display/keys.h"
 
 namespace morvalix {
@@ -39,8 +41,14 @@ class Host {
   virtual void changed(const Screen& screen) { (void)screen; }
 };
 
-// Thrown by a host to end the lesson early: not an error of the lesson, but
-// the host's way out of a blocking wait. Only host code catches it.
-struct SessionEnded {};
+// Thrown by any host call (awaitKey, pumpKeys, pause, changed) to end the
+// lesson early: the keys ran out, an output could not be written, the pupil
+// chose to leave, a signal asked the program to stop. The core is
+// exception-neutral: it holds nothing that unwinding would leak, and only
+// host code catches this.
+struct SessionEnded {
+  // Empty for an ordinary end; otherwise one line saying what failed.
+  std::string failure;
+};
 
 }  // namespace morvalix

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "diagrams/diagrams.h"
 #include "host/gif_writer.h"
+#include "host/output_file.h"
 #include "lesson/diagram_session.h"
 
 namespace morvalix {
@@ -144,15 +144,7 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
   }
   files.gifBytes = gif.bytes().size();
   files.gifFrames = gif.frames();
-  const std::string path = dir + "/" + files.gif;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(gif.bytes().data(), static_cast<std::streamsize>(gif.bytes().size()));
-  out.close();
-  if (!out) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return writeWholeFile(dir + "/" + files.gif, gif.bytes(), error);
 }
 
 }  // namespace morvalix

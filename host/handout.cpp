@@ -10,7 +10,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -19,6 +18,7 @@
 #include "host/color_picture.h"
 #include "host/diagram_animation.h"
 #include "host/handout_page.h"
+#include "host/output_file.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 
@@ -200,14 +200,7 @@ class Writer {
 
   bool text(const std::string& name, const std::string& bytes, std::string& error, std::string remark = {}) {
     if (!allowed(name, error)) return false;
-    const std::string path = root_ + "/" + name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      error = "cannot write " + path + ": " + std::strerror(errno);
-      return false;
-    }
+    if (!writeWholeFile(root_ + "/" + name, bytes, error)) return false;
     written_.push_back({name, bytes.size(), std::move(remark)});
     return true;
   }

@@ -2,13 +2,17 @@
 // replay.
 
 #include <cstdlib>
+#include <exception>
 #include <iostream>
+#include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/handout.h"
+#include "host/output_file.h"
 #include "host/replay.h"
 #include "lesson/diagram_session.h"
 #ifdef MORVALIX_WINDOW
@@ -22,9 +26,9 @@ constexpr std::string_view kUsage =
     "  morvalix [--scale N] [--fullscreen]\n"
     "      the lesson \"エイズと免疫\" in a window\n"
     "  morvalix --replay KEYS [--transcript FILE] [--shots DIR]\n"
-    "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file, or - for\n"
-    "      standard input: every character is one key, a line break is Return, U+0008 is\n"
-    "      Backspace); writes one JSON line per wait to FILE (default: standard output) and,\n"
+    "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
+    "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
+    "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
     "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
     "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
     "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
@@ -38,97 +42,113 @@ constexpr std::string_view kUsage =
     "      non-empty DIR is refused\n"
     "  morvalix --help | --version\n"
     "\n"
-    "options:\n"
-    "  --scale N       show each pixel as N x N pixels (default: the largest that fits)\n"
-    "  --fullscreen    start in full screen\n"
-    "  --replay KEYS   run without a window (see above)\n"
-    "  --transcript FILE, --shots DIR   outputs of --replay\n"
-    "  --diagram NAME  one diagram instead of the lesson (see above)\n"
-    "  --handout DIR   write the teacher's handout (see above)\n"
-    "  --help          this text\n"
-    "  --version       the program's version\n";
+    "options (each at most once; a value may not begin with --: write ./--NAME):\n"
+    "  --scale N          show each pixel as N x N pixels (default: the largest that fits)\n"
+    "  --fullscreen       start in full screen\n"
+    "  --replay KEYS      run without a window (see above)\n"
+    "  --transcript FILE  where --replay writes: standard output if FILE is - or not\n"
+    "                     given; a device, FIFO or socket is written into, a file is\n"
+    "                     replaced only once it is complete\n"
+    "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
+    "                     of an earlier run (files named by six or more digits + .png)\n"
+    "  --diagram NAME     one diagram instead of the lesson (see above)\n"
+    "  --handout DIR      write the teacher's handout (see above)\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n";
+
+// The options, and what each one's value is (empty: it takes none).
+struct KnownOption {
+  std::string_view name;
+  std::string_view value;
+};
+constexpr KnownOption kOptions[] = {
+    {"--replay", "a keys file or -"},
+    {"--transcript", "a file name or -"},
+    {"--shots", "a folder"},
+    {"--scale", "a whole number from 1 to 16"},
+    {"--fullscreen", ""},
+    {"--diagram", "one of white-blood-cells, immune-response, hiv, progression"},
+    {"--handout", "a folder"},
+    {"--help", ""},
+    {"-h", ""},
+    {"--version", ""},
+};
 
 int usageError(const std::string& message) {
   std::cerr << "morvalix: " << message << " (morvalix --help lists the options)\n";
   return 2;
 }
 
-}  // namespace
+int print(std::string_view text) {
+  std::string error;
+  if (morvalix::writeStandardOutput(text, error)) return 0;
+  std::cerr << "morvalix: " << error << '\n';
+  return 2;
+}
 
-int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  morvalix::ReplayOptions replay;
-  bool replaying = false;
-  int scale = 0;
-  bool fullscreen = false;
-  bool windowOption = false;
-  std::optional<morvalix::DiagramId> diagram;
-  std::string handoutDir;
-  bool handout = false;
-
+int run(const std::vector<std::string_view>& args) {
+  // Each option given, with its value.
+  std::map<std::string_view, std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
-      into = std::string(args[++i]);
-      return true;
-    };
+    const KnownOption* known = nullptr;
+    for (const KnownOption& option : kOptions) {
+      if (option.name == arg) known = &option;
+    }
+    if (known == nullptr) return usageError("unknown option " + std::string(arg));
     if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::string text(kUsage);
 #ifdef MORVALIX_WINDOW
-      std::cout << '\n' << morvalix::desktopHelp();
+      text += '\n';
+      text += morvalix::desktopHelp();
 #endif
-      return 0;
+      return print(text);
     }
-    if (arg == "--version") {
-      std::cout << "morvalix " MORVALIX_VERSION " (MORVALIX Ver1.3)\n";
-      return 0;
-    }
-    if (arg == "--replay") {
-      if (!value(replay.keysPath)) return usageError("--replay needs a keys file or -");
-      replaying = true;
-    } else if (arg == "--transcript") {
-      if (!value(replay.transcriptPath)) return usageError("--transcript needs a file name");
-    } else if (arg == "--shots") {
-      if (!value(replay.shotsDir)) return usageError("--shots needs a folder");
-    } else if (arg == "--diagram") {
-      std::string name;
-      if (!value(name) || !(diagram = morvalix::diagramByName(name))) {
-        return usageError("--diagram needs one of white-blood-cells, immune-response, hiv, progression");
+    if (arg == "--version") return print("morvalix " MORVALIX_VERSION " (MORVALIX Ver1.3)\n");
+    if (given.count(arg) != 0) return usageError(std::string(arg) + " is given twice");
+    std::string value;
+    if (!known->value.empty()) {
+      // A value that looks like an option is a forgotten value, not a name.
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].substr(0, 2) == "--") {
+        return usageError(std::string(arg) + " needs " + std::string(known->value));
       }
-    } else if (arg == "--handout") {
-      if (!value(handoutDir)) return usageError("--handout needs a folder");
-      handout = true;
-    } else if (arg == "--scale") {
-      std::string text;
-      if (!value(text)) return usageError("--scale needs a whole number from 1 to 16");
-      char* end = nullptr;
-      const long n = std::strtol(text.c_str(), &end, 10);
-      if (*end != '\0' || n < 1 || n > 16) return usageError("--scale needs a whole number from 1 to 16");
-      scale = static_cast<int>(n);
-      windowOption = true;
-    } else if (arg == "--fullscreen") {
-      fullscreen = true;
-      windowOption = true;
-    } else {
-      return usageError("unknown option " + std::string(arg));
+      value = std::string(args[++i]);
     }
+    given[arg] = value;
+  }
+  auto has = [&](std::string_view name) { return given.count(name) != 0; };
+
+  int scale = 0;
+  if (has("--scale")) {
+    const std::string& text = given["--scale"];
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > 16) return usageError("--scale needs a whole number from 1 to 16");
+    scale = static_cast<int>(n);
+  }
+  const bool fullscreen = has("--fullscreen");
+
+  if (has("--handout")) {
+    if (given.size() > 1) return usageError("--handout takes no other option");
+    return morvalix::runHandout(given["--handout"]);
+  }
+  std::optional<morvalix::DiagramId> diagram;
+  if (has("--diagram") && !(diagram = morvalix::diagramByName(given["--diagram"]))) {
+    return usageError("--diagram needs one of white-blood-cells, immune-response, hiv, progression");
   }
 
-  if (handout) {
-    if (replaying || diagram || windowOption || !replay.transcriptPath.empty() || !replay.shotsDir.empty()) {
-      return usageError("--handout takes no other option");
+  if (has("--replay")) {
+    if (has("--scale") || fullscreen) {
+      return usageError("--scale and --fullscreen are options of the window, not of --replay");
     }
-    return morvalix::runHandout(handoutDir);
-  }
-  replay.diagram = diagram;
-  if (replaying) {
-    if (windowOption) return usageError("--scale and --fullscreen are options of the window, not of --replay");
+    morvalix::ReplayOptions replay;
+    replay.keysPath = given["--replay"];
+    replay.transcriptPath = given["--transcript"];
+    replay.shotsDir = given["--shots"];
+    replay.diagram = diagram;
     return morvalix::runReplay(replay);
   }
-  if (!replay.transcriptPath.empty() || !replay.shotsDir.empty()) {
-    return usageError("--transcript and --shots belong to --replay");
-  }
+  if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
 #ifdef MORVALIX_WINDOW
   morvalix::DesktopOptions options;
   options.scale = scale;
@@ -137,8 +157,23 @@ int main(int argc, char** argv) {
   return morvalix::runDesktop(options);
 #else
   (void)scale;
-  (void)fullscreen;
+  (void)diagram;
   std::cerr << "morvalix: this build has no window; run the lesson with --replay KEYS\n";
   return 2;
 #endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes is still one line and status 2, and unwinding first
+  // lets every output file remove its temporary.
+  try {
+    return run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "morvalix: out of memory\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "morvalix: " << failure.what() << '\n';
+  }
+  return 2;
 }

@@ -2,10 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
+
+#include "host/output_file.h"
 
 namespace morvalix {
 
@@ -56,33 +58,31 @@ bool encode(std::FILE* file, const std::uint8_t* rgb, int width, int height, Png
 }  // namespace
 
 bool writePng(const std::string& path, const std::uint8_t* rgb, int width, int height, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&bytes, &size);
+  if (memory == nullptr) {
     error = "cannot write ";
     error += path;
-    error += ": ";
-    error += std::strerror(errno);
+    error += ": out of memory";
     return false;
   }
   PngFailure failure;
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  bool ok = encode(file, rgb, width, height, failure, rows.data());
-  if (std::fclose(file) != 0 && ok) {
+  bool ok = encode(memory, rgb, width, height, failure, rows.data());
+  if (std::fclose(memory) != 0 && ok) {
     ok = false;
-    failure.message = std::strerror(errno);
+    failure.message = "out of memory";
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    failure.message = std::strerror(errno);
-  }
-  if (!ok) {
-    std::remove(temporary.c_str());
+  if (ok) {
+    ok = writeWholeFile(path, std::string_view(bytes, size), error);
+  } else {
     error = "cannot write ";
     error += path;
     error += ": ";
     error += failure.message;
   }
+  std::free(bytes);
   return ok;
 }
 

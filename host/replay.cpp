@@ -1,18 +1,20 @@
 #include "host/replay.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "diagrams/diagrams.h"
 #include "display/compose.h"
 #include "display/text.h"
+#include "host/output_file.h"
 #include "host/png_writer.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
@@ -24,7 +26,9 @@ std::optional<std::vector<Key>> parseKeys(std::string_view text) {
   if (!decoded) return std::nullopt;
   std::vector<Key> keys;
   keys.reserve(decoded->size());
-  for (std::size_t i = 0; i < decoded->size(); ++i) {
+  // A byte order mark that an editor put at the start is no key press.
+  const std::size_t first = !decoded->empty() && decoded->front() == U'\uFEFF' ? 1 : 0;
+  for (std::size_t i = first; i < decoded->size(); ++i) {
     const char32_t ch = (*decoded)[i];
     if (ch == U'\r') {
       keys.push_back(kReturnKey);
@@ -57,8 +61,9 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) 
   try {
     runLesson(lesson);
     outcome.finished = true;
-  } catch (const SessionEnded&) {
+  } catch (const SessionEnded& ended) {
     outcome.finished = false;
+    outcome.failure = ended.failure;
   }
   outcome.waits = host.waits();
   return outcome;
@@ -72,8 +77,9 @@ ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const Wait
   try {
     runDiagramSession(screen, diagrams, diagram);
     outcome.finished = true;
-  } catch (const SessionEnded&) {
+  } catch (const SessionEnded& ended) {
     outcome.finished = false;
+    outcome.failure = ended.failure;
   }
   outcome.waits = host.waits();
   return outcome;
@@ -155,124 +161,147 @@ std::string endRecord(const ReplayOutcome& outcome) {
 
 namespace {
 
-// Raised inside a wait when an output cannot be written; it ends the run.
-struct OutputFailure {
-  std::string message;
-};
-
 int fail(const std::string& message) {
   std::cerr << "morvalix: " << message << '\n';
   return 2;
 }
 
-bool readAll(const std::string& path, std::string& text, std::string& error) {
-  if (path == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    if (std::cin.bad()) {
-      error = "cannot read the keys from standard input";
-      return false;
+std::string keysName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// Reads KEYS through one small buffer, so that memory stays near the limit
+// whatever the source: a file, a pipe that never ends, a device.
+bool readKeysText(const std::string& path, std::string& text, std::string& error) {
+  auto failed = [&](const std::string& reason) {
+    error = "cannot read the keys from ";
+    error += keysName(path);
+    error += ": ";
+    error += reason;
+    return false;
+  };
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failed(std::strerror(errno));
+  struct Closer {
+    int fd;
+    bool owned;
+    ~Closer() {
+      if (owned) ::close(fd);
     }
-    text = buffer.str();
-    return true;
-  }
+  } closer{fd, !standardInput};
+
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    error = "cannot read keys from " + path + ": it is a directory";
-    return false;
+  if (::fstat(fd, &info) != 0) return failed(std::strerror(errno));
+  if (S_ISDIR(info.st_mode)) return failed("it is a folder");
+  if (S_ISREG(info.st_mode) && info.st_size >= 0) {
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), kKeysLimit) + 1);
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read keys from " + path + ": " + std::strerror(errno);
-    return false;
+  char buffer[64 * 1024];
+  while (text.size() <= kKeysLimit) {
+    const std::size_t room = std::min(sizeof buffer, kKeysLimit + 1 - text.size());
+    const ssize_t got = ::read(fd, buffer, room);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return failed(std::strerror(errno));
+    }
+    if (got == 0) return true;
+    text.append(buffer, static_cast<std::size_t>(got));
   }
-  text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = "cannot read keys from " + path;
-    return false;
-  }
-  return true;
+  error = "the keys in ";
+  error += keysName(path);
+  error += " are longer than the limit of 4 MiB (" + std::to_string(kKeysLimit) + " bytes)";
+  return false;
 }
 
-bool prepareShotsDir(const std::string& dir, std::string& error) {
+// A name this program gives a picture: six or more digits and ".png".
+bool isPictureName(std::string_view name) {
+  const std::string_view suffix = ".png";
+  if (name.size() < 6 + suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return false;
+  const std::string_view digits = name.substr(0, name.size() - suffix.size());
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pictures folder holds this run's pictures only: it is made if it is
+// missing, and the pictures of an earlier run, which may have had more
+// waits, are removed. Nothing else in it is touched.
+bool preparePicturesFolder(const std::string& dir, std::string& error) {
   struct stat info {};
   if (::stat(dir.c_str(), &info) != 0) {
-    if (::mkdir(dir.c_str(), 0777) != 0) {
-      error = "cannot create the pictures folder " + dir + ": " + std::strerror(errno);
-      return false;
-    }
-    return true;
+    if (errno == ENOENT && ::mkdir(dir.c_str(), 0777) == 0) return true;
+    error = "cannot make the pictures folder " + dir + ": " + std::strerror(errno);
+    return false;
   }
   if (!S_ISDIR(info.st_mode)) {
     error = dir + " is not a folder";
     return false;
   }
-  return true;
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) {
+    error = "cannot read the pictures folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::string> pictures;
+  bool ok = true;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!isPictureName(entry->d_name)) continue;
+    struct stat picture {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &picture, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(picture.st_mode)) {
+      // Refused before anything is removed: the run could not write there.
+      error = dir + "/" + entry->d_name + " is a folder, where a picture is to go";
+      ok = false;
+      break;
+    }
+    pictures.emplace_back(entry->d_name);
+  }
+  // unlinkat never follows a link: a link named like a picture goes, what it
+  // points to stays.
+  for (std::size_t i = 0; ok && i < pictures.size(); ++i) {
+    if (::unlinkat(::dirfd(folder), pictures[i].c_str(), 0) != 0 && errno != ENOENT) {
+      error = "cannot remove the earlier picture " + dir + "/" + pictures[i] + ": " + std::strerror(errno);
+      ok = false;
+    }
+  }
+  ::closedir(folder);
+  return ok;
 }
 
 }  // namespace
 
 int runReplay(const ReplayOptions& options) {
-  std::string text;
   std::string error;
-  if (!readAll(options.keysPath, text, error)) return fail(error);
-  auto keys = parseKeys(text);
-  if (!keys) return fail("the keys in " + (options.keysPath == "-" ? std::string("standard input") : options.keysPath) +
-                         " are not UTF-8 text");
-  if (!options.shotsDir.empty() && !prepareShotsDir(options.shotsDir, error)) return fail(error);
-
-  // A transcript file is written under a temporary name and renamed into
-  // place only when complete.
-  const std::string temporary = options.transcriptPath.empty() ? "" : options.transcriptPath + ".part";
-  std::ofstream file;
-  if (!temporary.empty()) {
-    file.open(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return fail("cannot write the transcript " + options.transcriptPath + ": " + std::strerror(errno));
+  std::vector<Key> keys;
+  {
+    std::string text;
+    if (!readKeysText(options.keysPath, text, error)) return fail(error);
+    auto parsed = parseKeys(text);
+    if (!parsed) return fail("the keys in " + keysName(options.keysPath) + " are not UTF-8 text");
+    keys = std::move(*parsed);
   }
-  std::ostream& out = temporary.empty() ? std::cout : file;
-  auto discard = [&] {
-    if (!temporary.empty()) {
-      file.close();
-      std::remove(temporary.c_str());
-    }
-  };
+
+  // Every output is opened before the lesson starts, so that a name that
+  // cannot be written fails at once rather than after the whole lesson.
+  OutputFile transcript;
+  const std::string transcriptPath = options.transcriptPath.empty() ? "-" : options.transcriptPath;
+  if (!transcript.open(transcriptPath, OutputFile::Existing::WriteInto, error)) return fail(error);
+  if (!options.shotsDir.empty() && !preparePicturesFolder(options.shotsDir, error)) return fail(error);
 
   std::vector<std::uint8_t> picture(kPictureBytes);
   auto observer = [&](const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
-    out << waitRecord(screen, state, kind, wait) << '\n';
-    if (!out) throw OutputFailure{"cannot write the transcript"};
+    std::string failure;
+    if (!transcript.write(waitRecord(screen, state, kind, wait) + '\n', failure)) throw SessionEnded{failure};
     if (!options.shotsDir.empty()) {
-      char name[16];
+      char name[24];
       std::snprintf(name, sizeof name, "/%06d.png", wait);
       compose(screen, picture.data());
-      std::string pngError;
-      if (!writePng(options.shotsDir + name, picture.data(), kPageWidth, kPageHeight, pngError)) {
-        throw OutputFailure{pngError};
+      if (!writePng(options.shotsDir + name, picture.data(), kPageWidth, kPageHeight, failure)) {
+        throw SessionEnded{failure};
       }
     }
   };
 
-  ReplayOutcome outcome;
-  try {
-    outcome = options.diagram ? replayDiagram(*options.diagram, std::move(*keys), observer)
-                              : replayLesson(std::move(*keys), observer);
-  } catch (const OutputFailure& failure) {
-    discard();
-    return fail(failure.message);
-  }
-  out << endRecord(outcome) << '\n';
-  out.flush();
-  if (!out) {
-    discard();
-    return fail("cannot write the transcript");
-  }
-  if (!temporary.empty()) {
-    file.close();
-    if (!file || std::rename(temporary.c_str(), options.transcriptPath.c_str()) != 0) {
-      discard();
-      return fail("cannot write the transcript " + options.transcriptPath + ": " + std::strerror(errno));
-    }
-  }
+  const ReplayOutcome outcome = options.diagram ? replayDiagram(*options.diagram, std::move(keys), observer)
+                                                : replayLesson(std::move(keys), observer);
+  if (!outcome.failure.empty()) return fail(outcome.failure);
+  if (!transcript.write(endRecord(outcome) + '\n', error) || !transcript.commit(error)) return fail(error);
   return 0;
 }
 

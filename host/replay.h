@@ -3,6 +3,7 @@
 // list of key presses, pauses taking no time. Tests, teachers and scripts
 // use it through `morvalix --replay`.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,9 +45,10 @@ class ReplayHost final : public Host {
 };
 
 struct ReplayOutcome {
-  bool finished = false;  // false: the keys ran out first
+  bool finished = false;  // false: the keys ran out first, or `failure`
   int waits = 0;
   LessonState state;
+  std::string failure;  // what ended the run early when it was not the keys
 };
 
 // Runs the whole lesson, with its frames and diagrams, on the given keys.
@@ -60,13 +62,20 @@ std::string endRecord(const ReplayOutcome& outcome);
 
 struct ReplayOptions {
   std::string keysPath;  // "-" for standard input
-  std::string transcriptPath;  // empty: standard output
+  std::string transcriptPath;  // empty or "-": standard output
   std::string shotsDir;  // empty: no pictures
   std::optional<DiagramId> diagram;  // one diagram instead of the lesson
 };
 
+// The most bytes a KEYS file may hold: 4 MiB, some four million keys, where
+// the whole lesson needs a few thousand. Anything longer is refused, and
+// never read further than one byte past the limit.
+inline constexpr std::size_t kKeysLimit = 4 * 1024 * 1024;
+
 // `morvalix --replay`: returns the exit status; any failure is one line on
-// standard error and status 2.
+// standard error and status 2. The outputs are checked, and earlier
+// pictures (files named by six or more digits and ".png") removed from the
+// pictures folder, before the lesson starts.
 int runReplay(const ReplayOptions& options);
 
 }  // namespace morvalix

@@ -13,6 +13,7 @@
 #include "content/frame.h"
 #include "display/glyphs.h"
 #include "display/text.h"
+#include "lesson/driver.h"
 #include "lesson/lesson_state.h"
 
 namespace morvalix {
@@ -92,6 +93,22 @@ TEST(FrameScript, HoldsTheFiftySixNumbersInAscendingOrder) {
   for (const Frame& frame : script()) numbers.push_back(frame.number);
   EXPECT_EQ(numbers, expected);
   EXPECT_EQ(&lessonFrameScript(), &lessonFrameScript()) << "the script is built once";
+}
+
+TEST(FrameScript, AndTheVacantNumbersHoldEachNumberFromOneTo88Once) {
+  // A number in neither list would stay owed and the passes would never end;
+  // one in both would be marked done after the first pass and lose its
+  // repeat passes.
+  std::map<int, std::vector<std::string>> holders;
+  for (const Frame& frame : script()) holders[frame.number].push_back("a frame");
+  for (int number : kVacantFrameNumbers) holders[number].push_back("the vacant numbers");
+  for (int number = 1; number <= kMaxFrameNumber; ++number) {
+    const auto it = holders.find(number);
+    ASSERT_NE(it, holders.end()) << number << " is neither a frame nor vacant";
+    EXPECT_EQ(it->second.size(), 1u) << number << " is held " << it->second.size() << " times";
+  }
+  EXPECT_EQ(holders.begin()->first, 1);
+  EXPECT_EQ(holders.rbegin()->first, kMaxFrameNumber) << "a number beyond the last frame";
 }
 
 TEST(FrameScript, GivesEachFrameItsKind) {
@@ -286,7 +303,7 @@ TEST(FrameScript, KeepsPercentBoundsAndTheirLines) {
 struct PageLayout {
   int frame;
   std::vector<int> rows;
-  int column;  // of the first visible character of every line
+  int column;  // every line is printed from it; a paragraph's text shows two further in
   int promptRow;
   int promptColumn;
   int paragraphs;  // lines that open with a full-width blank
@@ -321,8 +338,7 @@ TEST(FramePages, PlaceTheirLinesAndPromptWhereTheLayoutSays) {
       rows.push_back(line.row);
       const bool opensParagraph = startsWith(line.text, kWideBlank);
       if (opensParagraph) ++paragraphs;
-      const int visibleColumn = line.column + (opensParagraph ? 2 : 0);
-      EXPECT_EQ(visibleColumn, layout.column) << line.text;
+      EXPECT_EQ(line.column, layout.column) << line.text;
       EXPECT_FALSE(startsWith(line.text.substr(opensParagraph ? kWideBlank.size() : 0), kWideBlank))
           << line.text;
       EXPECT_FALSE(startsWith(line.text, " ")) << line.text;

@@ -91,18 +91,18 @@ TEST(DiagramSession, EndsWithTheLessonsColoursAfterItsLastY) {
 }
 
 TEST(DiagramOption, ReplaysOneDiagramAndRefusesUnknownNames) {
-  testing::TempFolder dir("diagram-option");
+  testing::TestFolder dir("diagram-option");
   const std::string keys(400, 'y');
-  const auto run = testing::runMorvalix("--replay - --diagram progression --transcript " + (dir.path / "t.jsonl").string() +
-                                            " --shots " + (dir.path / "shots").string(),
+  const auto run = testing::runMorvalix("--replay - --diagram progression --transcript " + (dir.path() / "t.jsonl").string() +
+                                            " --shots " + (dir.path() / "shots").string(),
                                         keys);
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string transcript = testing::readText(dir.path / "t.jsonl");
+  const std::string transcript = testing::readFile(dir.path() / "t.jsonl");
   EXPECT_NE(transcript.find("\"end\": \"finished\""), std::string::npos);
   EXPECT_NE(transcript.find("エイズが発症するまで"), std::string::npos);
   // The lesson's title screen is never shown.
   EXPECT_EQ(transcript.find("高等学校保健体育"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "shots" / "000001.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / "000001.png"));
 
   for (const std::string args : {"--diagram", "--diagram nothing", "--replay - --diagram HIV"}) {
     const auto bad = testing::runMorvalix(args, keys);

@@ -18,7 +18,7 @@ namespace morvalix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using testing::TestFolder;
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -68,16 +68,16 @@ std::vector<std::string> attributeValues(const std::string& html, const std::str
 class WrittenHandout : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new TempFolder("handout");
-    dir_ = folder_->path / "kit";
+    folder_ = new TestFolder("handout");
+    dir_ = folder_->path() / "kit";
     run_ = testing::runMorvalix("--handout " + dir_.string());
-    html_ = testing::readText(dir_ / "index.html");
+    html_ = testing::readFile(dir_ / "index.html");
   }
   static void TearDownTestSuite() {
     delete folder_;
     folder_ = nullptr;
   }
-  static inline TempFolder* folder_ = nullptr;
+  static inline TestFolder* folder_ = nullptr;
   static inline fs::path dir_;
   static inline testing::ProgramRun run_;
   static inline std::string html_;
@@ -100,7 +100,7 @@ TEST_F(WrittenHandout, IsWrittenWithItsMarker) {
     EXPECT_NE(run_.out.find(file), std::string::npos) << file;
   }
   // Nothing of the temporary folders is left beside it.
-  for (const auto& entry : fs::directory_iterator(folder_->path)) EXPECT_EQ(entry.path().filename(), "kit");
+  for (const auto& entry : fs::directory_iterator(folder_->path())) EXPECT_EQ(entry.path().filename(), "kit");
 }
 
 TEST_F(WrittenHandout, HoldsEveryTextOfTheFrameTableInItsFrame) {
@@ -247,22 +247,22 @@ TEST_F(WrittenHandout, ShowsEachFramesFirstScreenOfARightAtOnceRun) {
 // --- the folder -----------------------------------------------------------------
 
 TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
-  TempFolder folder("handout-refuse");
-  fs::create_directories(folder.path / "full");
-  std::ofstream(folder.path / "full" / "lesson-plan.txt") << "mine";
-  std::ofstream(folder.path / "file") << "a file";
-  fs::create_directories(folder.path / "folder-with-folder" / "inner");
+  TestFolder folder("handout-refuse");
+  fs::create_directories(folder.path() / "full");
+  std::ofstream(folder.path() / "full" / "lesson-plan.txt") << "mine";
+  std::ofstream(folder.path() / "file") << "a file";
+  fs::create_directories(folder.path() / "folder-with-folder" / "inner");
   for (const char* target : {"full", "file", "folder-with-folder"}) {
-    const auto run = testing::runMorvalix("--handout " + (folder.path / target).string());
+    const auto run = testing::runMorvalix("--handout " + (folder.path() / target).string());
     EXPECT_EQ(run.status, 2) << target;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << target << ": " << run.err;
   }
-  EXPECT_EQ(testing::readText(folder.path / "full" / "lesson-plan.txt"), "mine");
-  EXPECT_EQ(testing::readText(folder.path / "file"), "a file");
-  EXPECT_FALSE(fs::exists(folder.path / "folder-with-folder" / "index.html"));
+  EXPECT_EQ(testing::readFile(folder.path() / "full" / "lesson-plan.txt"), "mine");
+  EXPECT_EQ(testing::readFile(folder.path() / "file"), "a file");
+  EXPECT_FALSE(fs::exists(folder.path() / "folder-with-folder" / "index.html"));
   // Nothing was left beside them.
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"full", "file", "folder-with-folder"}));
 
   for (const char* args : {"--handout", "--handout x --replay -", "--handout x --diagram hiv"}) {
@@ -271,8 +271,8 @@ TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
 }
 
 TEST(HandoutFolder, WritesIntoAnEmptyFolderAndReplacesAnEarlierHandoutWhole) {
-  TempFolder folder("handout-replace");
-  const fs::path dir = folder.path / "kit";
+  TestFolder folder("handout-replace");
+  const fs::path dir = folder.path() / "kit";
   fs::create_directories(dir);
   std::vector<HandoutFile> written;
   std::string error;
@@ -285,18 +285,18 @@ TEST(HandoutFolder, WritesIntoAnEmptyFolderAndReplacesAnEarlierHandoutWhole) {
   EXPECT_TRUE(fs::is_regular_file(dir / std::string(kHandoutMarker)));
   EXPECT_TRUE(testing::readPng((dir / "screens" / "frame-02.png").string()).has_value());
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, std::set<std::string>{"kit"});
 }
 
 TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
-  TempFolder folder("handout-fail");
-  const fs::path dir = folder.path / "kit";
+  TestFolder folder("handout-fail");
+  const fs::path dir = folder.path() / "kit";
   std::vector<HandoutFile> written;
   std::string error;
   ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
   std::ofstream(dir / "screens" / "teacher-added.txt") << "kept";
-  const std::string before = testing::readText(dir / "index.html");
+  const std::string before = testing::readFile(dir / "index.html");
 
   // The disk fills up at one file or another: early, among the diagrams, at
   // the page itself, at the marker.
@@ -308,21 +308,21 @@ TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
     EXPECT_FALSE(writeHandout(dir.string(), written, error, options)) << failing;
     EXPECT_NE(error.find(failing), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_EQ(testing::readText(dir / "screens" / "teacher-added.txt"), "kept") << failing;
-    EXPECT_EQ(testing::readText(dir / "index.html"), before) << failing;
+    EXPECT_EQ(testing::readFile(dir / "screens" / "teacher-added.txt"), "kept") << failing;
+    EXPECT_EQ(testing::readFile(dir / "index.html"), before) << failing;
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>{"kit"}) << failing;
   }
   // A folder whose parents are missing is made with them.
-  ASSERT_TRUE(writeHandout((folder.path / "term" / "week" / "kit").string(), written, error)) << error;
-  EXPECT_TRUE(fs::is_regular_file(folder.path / "term" / "week" / "kit" / "index.html"));
-  fs::remove_all(folder.path / "term");
+  ASSERT_TRUE(writeHandout((folder.path() / "term" / "week" / "kit").string(), written, error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(folder.path() / "term" / "week" / "kit" / "index.html"));
+  fs::remove_all(folder.path() / "term");
   // A failure on the way to a new folder leaves no folder at all.
   HandoutOptions full;
   full.mayWrite = [](const std::string& file) { return file != "index.html"; };
-  EXPECT_FALSE(writeHandout((folder.path / "new").string(), written, error, full));
-  EXPECT_FALSE(fs::exists(folder.path / "new"));
+  EXPECT_FALSE(writeHandout((folder.path() / "new").string(), written, error, full));
+  EXPECT_FALSE(fs::exists(folder.path() / "new"));
 }
 
 // --- what the answers lead to ------------------------------------------------------
@@ -377,7 +377,7 @@ TEST(AnswerOutcomes, NameTheNumbersAsAPupilTypesThem) {
 }
 
 TEST(TeacherNotes, StandInTheReadmeAsInTheHandout) {
-  const std::string readme = testing::readText(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
+  const std::string readme = testing::readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
   ASSERT_FALSE(readme.empty());
   EXPECT_NE(readme.find("## " + std::string(kTeacherNotesTitle)), std::string::npos);
   EXPECT_NE(readme.find(std::string(kTeacherNotesDate)), std::string::npos);

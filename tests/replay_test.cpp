@@ -18,6 +18,7 @@
 #include "host/replay.h"
 #include "lesson/driver.h"
 #include "support/lesson_pupil.h"
+#include "support/program_run.h"
 
 namespace morvalix {
 namespace {
@@ -126,7 +127,8 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
   for (const Frame& frame : lessonFrameScript()) {
     EXPECT_NE(last.find("\"" + std::to_string(frame.number) + "\": 1"), std::string::npos) << frame.number;
   }
-  EXPECT_FALSE(fs::exists(dir / "t.jsonl.part"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(testing::namesIn(dir), (std::vector<std::string>{"keys", "t.jsonl"}));
 }
 
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
@@ -175,16 +177,112 @@ TEST_F(ReplayProgram, BadInputIsOneLineOnStandardErrorAndStatus2) {
   EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
-TEST_F(ReplayProgram, AFullOutputFailsInsteadOfReportingSuccess) {
-  const std::string good = write("good", "x\n1\n");
-  const int raw = std::system((std::string(MORVALIX_BINARY) + " --replay " + good + " >/dev/full 2>/dev/null").c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
+
+// The memory the program may take while it reads KEYS, as a guard: a
+// reading without bound fails under it instead of filling the machine. The
+// sanitizers reserve far more address space, so they run without it.
+std::string memoryGuard() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "";
+#else
+  return "ulimit -v 262144; ";
+#endif
+}
+
+TEST(ReplayKeys, KeysThatCannotBeReadAreOneLineAndStatus2) {
+  testing::TestFolder folder("keys-unreadable");
+  const std::string cases[] = {
+      "--replay /proc/self/mem",
+      "--replay - <&-",
+      "--replay - <" + testing::quoted(folder.path()),
+      "--replay " + testing::quoted(folder.path()),
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const testing::ShellRun run =
+        testing::runShell(testing::program() + " " + arguments + " >" + testing::quoted(folder / "out"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(testing::linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(run.err.rfind("morvalix: cannot read the keys from ", 0), 0u) << run.err;
+    EXPECT_EQ(testing::readFile(folder / "out"), "");
+  }
+}
+
+TEST(ReplayKeys, KeysAreRefusedPastTheirLimitWhateverTheSource) {
+  testing::TestFolder folder("keys-limit");
+  // The whole lesson, then keys never pressed because the lesson has ended,
+  // up to the limit and one byte past it.
+  const std::string lesson = testing::wholeLessonKeys();
+  testing::writeFile(folder / "at-limit", lesson + std::string(kKeysLimit - lesson.size(), ' '));
+  testing::writeFile(folder / "past-limit", lesson + std::string(kKeysLimit + 1 - lesson.size(), ' '));
+  const bool devices = testing::makeDevice(folder / "zero", 1, 5) && testing::makeDevice(folder / "urandom", 1, 9);
+  struct Case {
+    std::string command;  // what runs in the folder; MORVALIX is the program
+    bool needsDevices;
+  };
+  const Case cases[] = {
+      {"MORVALIX --replay past-limit", false},
+      {"MORVALIX --replay - <past-limit", false},
+      {"cat past-limit | MORVALIX --replay -", false},
+      {"yes | MORVALIX --replay -", false},
+      {"MORVALIX --replay zero", true},
+      {"MORVALIX --replay - <zero", true},
+      {"MORVALIX --replay urandom", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (c.needsDevices && !devices) continue;
+    std::string command = c.command;
+    command.replace(command.find("MORVALIX"), 8, testing::program());
+    const testing::ShellRun run = testing::runShell(memoryGuard() + "cd " + testing::quoted(folder.path()) + " && " +
+                                                    command + " >out");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(testing::linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("are longer than the limit of 4 MiB (4194304 bytes)"), std::string::npos) << run.err;
+    EXPECT_EQ(testing::readFile(folder / "out"), "");
+  }
+  const testing::ShellRun atLimit = testing::runShell(memoryGuard() + "cd " + testing::quoted(folder.path()) + " && " +
+                                                      testing::program() + " --replay - <at-limit >out");
+  ASSERT_EQ(atLimit.status, 0) << atLimit.err;
+  const auto records = testing::linesOf(testing::readFile(folder / "out"));
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().rfind("{\"end\": \"finished\", ", 0), 0u) << records.back();
+  EXPECT_NE(records.back().find("\"score\": 460"), std::string::npos) << records.back();
+}
+
+TEST(ReplayOptions, ARepeatedOptionOrAnOptionForAValueIsRefused) {
+  testing::TestFolder folder("options");
+  testing::writeFile(folder / "keys", "kx");
+  const std::string cases[] = {
+      "--replay keys --replay keys",
+      "--replay keys --transcript a --transcript b",
+      "--replay keys --shots a --shots b",
+      "--replay keys --transcript a --shots b --transcript a",
+      "--scale 2 --scale 3",
+      "--fullscreen --fullscreen",
+      "--replay keys --transcript --shots",
+      "--replay keys --shots --transcript",
+      "--replay --transcript t",
+      "--replay keys --transcript --help",
+      "--scale --fullscreen",
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const testing::ShellRun run = testing::runShell("cd " + testing::quoted(folder.path()) + " && " +
+                                                    testing::program() + " " + arguments + " >out");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(testing::linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(testing::readFile(folder / "out"), "");
+    // No output was made under any name, an option's included.
+    EXPECT_EQ(testing::namesIn(folder.path()), (std::vector<std::string>{"keys", "out"}));
+  }
 }
 
 TEST_F(ReplayProgram, HelpAndVersion) {
   const ProgramRun help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--replay", "--transcript", "--shots", "--scale", "--fullscreen", "--version"}) {
+  for (const char* option : {"--replay", "--transcript", "--shots", "--scale", "--fullscreen", "--version", "4 MiB",
+                             "standard output if FILE is -"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const ProgramRun version = runProgram("--version");

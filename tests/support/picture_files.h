@@ -4,9 +4,6 @@
 
 #include <gif_lib.h>
 #include <png.h>
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "host/color_picture.h"
+#include "program_run.h"
 
 namespace morvalix::testing {
 
@@ -137,43 +135,14 @@ struct ProgramRun {
   std::string err;
 };
 
-inline std::string readText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Runs the program with `arguments` (already quoted for the shell) and the
-// given standard input.
+// given standard input, keeping what it writes on both outputs.
 inline ProgramRun runMorvalix(const std::string& arguments, const std::string& input = "") {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("morvalix-kit-run-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "in", std::ios::binary) << input;
-  const std::string command = std::string(MORVALIX_BINARY) + " " + arguments + " <" + (dir / "in").string() + " >" +
-                              (dir / "out").string() + " 2>" + (dir / "err").string();
-  ProgramRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = readText(dir / "out");
-  run.err = readText(dir / "err");
-  fs::remove_all(dir);
-  return run;
+  const TestFolder dir("kit-run");
+  writeFile(dir / "in", input);
+  const ShellRun shell =
+      runShell(program() + " " + arguments + " <" + quoted(dir / "in") + " >" + quoted(dir / "out"));
+  return ProgramRun{shell.status, readFile(dir / "out"), shell.err};
 }
-
-// A fresh, empty folder for one test, removed with it.
-struct TempFolder {
-  std::filesystem::path path;
-  explicit TempFolder(const std::string& name) {
-    path = std::filesystem::temp_directory_path() / ("morvalix-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code code;
-    std::filesystem::remove_all(path, code);
-  }
-};
 
 }  // namespace morvalix::testing
