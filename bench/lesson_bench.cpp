@@ -24,7 +24,7 @@ namespace morvalix {
 namespace {
 
 std::vector<Key> rightAtOnceKeys() {
-  const std::u32string keys = testing::playLessonByRule();
+  const std::u32string keys = test_support::playLessonByRule();
   return {keys.begin(), keys.end()};
 }
 

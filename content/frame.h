@@ -7,21 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "content/diagram_binding.h"
 #include "display/screen.h"
-#include "lesson/lesson_state.h"
 
 namespace morvalix {
 
 enum class FrameKind { ChoiceQuestion, PercentQuestion, InfoPage, DiagramIntro, ClosingPage };
-
-enum class DiagramId { WhiteBloodCellChart, ImmuneResponse, HivInfectionAndOnset, ProgressionChart };
-
-// A text printed from (row, column) and followed by a line break.
-struct ScreenLine {
-  int row = 0;
-  int column = 0;
-  std::string_view text;
-};
 
 // Printed at its row from column 2; the text begins "１，" to "４，", in some
 // frames after one or two blanks.
@@ -73,26 +64,7 @@ using FrameScript = std::vector<Frame>;
 // The lesson's 56 frames, frames 2 to 88 (content/frame_script.cpp).
 const FrameScript& lessonFrameScript();
 
-// How the engine reaches the diagrams: the sprite set built at start-up and
-// the four diagram operations, bound to their DiagramId. The diagrams
-// subsystem provides the lesson's binding; engine tests inject their own.
-class DiagramBinding {
- public:
-  virtual ~DiagramBinding() = default;
-  virtual void buildSpriteSet(Screen& screen) = 0;
-  // One blocking call: takes over the screen in white on black, is stepped
-  // through by key presses, ends with the wait for "y" or "Y", and returns
-  // with the screen cleared in white on blue.
-  virtual void play(DiagramId diagram, Screen& screen) = 0;
-};
-
-// Everything a presentation works on.
-struct Lesson {
-  Screen& screen;
-  LessonState& state;
-  const FrameScript& script;
-  DiagramBinding& diagrams;
-};
+struct Lesson;  // lesson/lesson.h
 
 // Presents the frame at `position` of the script and returns the position of
 // the frame whose screen was shown last: its own, or its retry frame's.

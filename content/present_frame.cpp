@@ -2,23 +2,19 @@
 
 #include "content/frame.h"
 #include "lesson/frame_protocol.h"
+#include "lesson/lesson.h"
 
 namespace morvalix {
 
 namespace {
-
-void printAt(Screen& screen, const ScreenLine& line) {
-  screen.locate(line.row, line.column);
-  screen.printLine(line.text);
-}
 
 void printFromCursor(Screen& screen, const FeedbackLines& lines) {
   for (std::string_view line : lines) screen.printLine(line);
 }
 
 void showLinesAndPrompt(Screen& screen, const Frame& frame) {
-  for (const ScreenLine& line : frame.lines) printAt(screen, line);
-  if (frame.keyPrompt) printAt(screen, *frame.keyPrompt);
+  for (const ScreenLine& line : frame.lines) screen.printAt(line);
+  if (frame.keyPrompt) screen.printAt(*frame.keyPrompt);
 }
 
 bool isPage(const Frame& frame) {
@@ -56,7 +52,7 @@ std::size_t presentClosingPage(Lesson& lesson, std::size_t position) {
   showLinesAndPrompt(lesson.screen, page);
   // Reading the closing page earns its points like a right answer.
   rightAnswer(lesson.screen, lesson.state);
-  if (page.repeatNote) printAt(lesson.screen, *page.repeatNote);
+  if (page.repeatNote) lesson.screen.printAt(*page.repeatNote);
   markDone(lesson.state, page.number);
   waitAnyKey(lesson.screen);
   return position;
@@ -72,7 +68,7 @@ std::size_t presentQuestion(Lesson& lesson, std::size_t position) {
     const Frame& frame = lesson.script[shown];
     if (isPage(frame)) return presentInfoPage(lesson, shown);
     showFrameHeader(screen, lesson.state);
-    for (const ScreenLine& line : frame.lines) printAt(screen, line);
+    for (const ScreenLine& line : frame.lines) screen.printAt(line);
     for (const Choice& choice : frame.choices) {
       screen.locate(choice.row, 2);
       screen.printLine(choice.text);

@@ -1,65 +1,46 @@
 #include "diagrams/defence_routines.h"
 
+#include <vector>
+
+#include "diagrams/disc.h"
 #include "lesson/frame_protocol.h"
 
 namespace morvalix {
 
 namespace {
 
-constexpr int kBlack = 0;
-constexpr int kBlue = 1;
-constexpr int kGreen = 2;
-constexpr int kRed = 4;
-constexpr int kYellow = 6;
-
 constexpr int kFlashCount = 20;
 constexpr int kBacteriaSteps = 18;
 constexpr int kSwarmPairs = 200;
 constexpr int kSwarmPause = 20;
 
-// One printed cell of the antibody burst; " " removes a mark. The marks are
-// printed in groups, and every group but the last ends with a key wait.
-struct AntibodyMark {
-  int row;
-  int column;
-  std::string_view text;
-  bool endsGroup = false;
-};
-
-constexpr bool kThenWait = true;
-
-constexpr AntibodyMark kAntibodyBurst[] = {
-    {10, 59, "Y"}, {11, 57, "Y"}, {11, 55, "Y", kThenWait},
-    {10, 53, "Y"}, {9, 51, "Y"}, {8, 49, "Y", kThenWait},
-    {7, 47, "Y"}, {5, 43, "Y", kThenWait},
-    {9, 47, "Y"}, {5, 41, "Y"}, {9, 45, "Y", kThenWait},
-    {10, 59, " "}, {5, 45, "Y"}, {11, 57, " ", kThenWait},
-    {7, 49, "Y"}, {11, 55, " "}, {9, 43, "Y", kThenWait},
-    {10, 53, " "}, {7, 49, "Y"}, {9, 51, " ", kThenWait},
-    {7, 51, "Y"}, {8, 49, " "},
+// The antibody burst, group by group; " " removes a mark. Every group but
+// the last ends with a key wait.
+const std::vector<std::vector<ScreenLine>> kAntibodyGroups = {
+    {{10, 59, "Y"}, {11, 57, "Y"}, {11, 55, "Y"}},
+    {{10, 53, "Y"}, {9, 51, "Y"}, {8, 49, "Y"}},
+    {{7, 47, "Y"}, {5, 43, "Y"}},
+    {{9, 47, "Y"}, {5, 41, "Y"}, {9, 45, "Y"}},
+    {{10, 59, " "}, {5, 45, "Y"}, {11, 57, " "}},
+    {{7, 49, "Y"}, {11, 55, " "}, {9, 43, "Y"}},
+    {{10, 53, " "}, {7, 49, "Y"}, {9, 51, " "}},
+    {{7, 51, "Y"}, {8, 49, " "}},
 };
 
 }  // namespace
 
-void printAt(Screen& screen, int row, int column, std::string_view text) {
-  screen.locate(row, column);
-  screen.printLine(text);
-}
-
 void drawBCellFigure(Screen& screen) {
-  screen.circle(471, 312, 56, kGreen);
-  screen.paint(471, 312, kGreen, kGreen);
-  printAt(screen, 6, 57, "Ｂ細胞");
+  disc(screen, 471, 312, 56, kGreen, 471, 312);
+  screen.printAt({6, 57, "Ｂ細胞"});
 }
 
 void drawTCellFigure(Screen& screen) {
-  screen.circle(471, 104, 56, kBlue);
-  screen.paint(471, 104, kBlue, kBlue);
+  disc(screen, 471, 104, 56, kBlue, 471, 104);
   screen.line(415, 160, 431, 144, kRed);
   screen.line(527, 160, 511, 144, kRed);
   screen.line(415, 48, 431, 64, kRed);
   screen.line(527, 48, 511, 64, kRed);
-  printAt(screen, 19, 57, "Ｔ細胞");
+  screen.printAt({19, 57, "Ｔ細胞"});
 }
 
 void putHivTriad(Screen& screen, const SpriteSet& sprites, int x, int y) {
@@ -69,7 +50,7 @@ void putHivTriad(Screen& screen, const SpriteSet& sprites, int x, int y) {
   screen.putXor(particle, x + 32, y - 32);
 }
 
-void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, const Caption& caption) {
+void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, const ScreenLine& caption) {
   const Sprite& bacterium = sprites[SpriteId::Bacterium];
   for (int c = 1; c <= kBacteriaSteps; ++c) {
     screen.putXor(bacterium, 16 * c + 31, 336);
@@ -81,7 +62,7 @@ void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, co
     }
     screen.filledBox(16 * c + 31, 352, 16 * c + 130, 271, kBlack);
     if (c > threshold) {
-      printAt(screen, caption.row, caption.column, caption.text);
+      screen.printAt(caption);
     }
   }
 }
@@ -95,24 +76,22 @@ void flashSignal(Screen& screen, Screen::Point p, Screen::Point q, int pauseCoun
 }
 
 void antibodyBurst(Screen& screen) {
-  for (const AntibodyMark& mark : kAntibodyBurst) {
-    printAt(screen, mark.row, mark.column, mark.text);
-    if (mark.endsGroup) {
-      waitAnyKey(screen);
-    }
+  for (std::size_t group = 0; group < kAntibodyGroups.size(); ++group) {
+    for (const ScreenLine& mark : kAntibodyGroups[group]) screen.printAt(mark);
+    if (group + 1 < kAntibodyGroups.size()) waitAnyKey(screen);
   }
 }
 
 void clearDefenceNotices(Screen& screen) {
   for (int row = 6; row <= 15; ++row) {
     // The texts of rows 13 and 15 carry a trailing blank.
-    printAt(screen, row, 73, row == 13 || row == 15 ? "   " : "  ");
+    screen.printAt({row, 73, row == 13 || row == 15 ? "   " : "  "});
   }
-  printAt(screen, 19, 31, "                    ");
-  printAt(screen, 12, 39, "                            ");
+  screen.printAt({19, 31, "                    "});
+  screen.printAt({12, 39, "                            "});
 }
 
-void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<Caption> caption) {
+void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<ScreenLine> caption) {
   const Sprite& active = sprites[SpriteId::MacrophageA];
   const Sprite& resting = sprites[SpriteId::MacrophageB];
 
@@ -128,14 +107,14 @@ void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<Ca
     waitAnyKey(screen);
   } while (x < 255);
 
-  printAt(screen, 5, 41, "     ");
-  printAt(screen, 7, 47, "     ");
-  printAt(screen, 9, 43, "     ");
+  screen.printAt({5, 41, "     "});
+  screen.printAt({7, 47, "     "});
+  screen.printAt({9, 43, "     "});
 
   screen.filledBox(255, 192, 415, 360, kBlack);
   screen.putXor(resting, 255, 192);
   if (caption) {
-    printAt(screen, caption->row, caption->column, caption->text);
+    screen.printAt(*caption);
   }
   waitAnyKey(screen);
 
@@ -148,6 +127,26 @@ void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<Ca
     screen.putXor(resting, x, y);
     waitAnyKey(screen);
   } while (x > 79);
+}
+
+void defenceSequence(Screen& screen, const SpriteSet& sprites, const DefenceTexts& texts) {
+  advanceBacteria(screen, sprites, 3, texts.invasion);
+  for (std::size_t i = 0; i < texts.wordGoesOut.size(); ++i) {
+    screen.printAt({6 + static_cast<int>(i), 73, texts.wordGoesOut[i]});
+  }
+
+  flashSignal(screen, {431, 271}, {527, 160}, 30);
+  screen.printAt(texts.command);
+  flashSignal(screen, {415, 155}, {175, 193}, 100);
+
+  // The macrophage wakes: its mouth opens.
+  screen.filledBox(79, 192, 239, 32, kBlack);
+  screen.putXor(sprites[SpriteId::MacrophageA], 79, 32);
+  screen.printAt(texts.antibodies);
+
+  antibodyBurst(screen);
+  clearDefenceNotices(screen);
+  macrophageSortie(screen, sprites, texts.eaten);
 }
 
 void scatterSwarm(Screen& screen, const SpriteSet& sprites) {

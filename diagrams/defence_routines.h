@@ -5,6 +5,7 @@
 // out to eat the bacteria and coming back. The HIV animation also uses the
 // triad of HIV particles and the swarm.
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -12,16 +13,6 @@
 #include "diagrams/sprite_set.h"
 
 namespace morvalix {
-
-// A text printed at (row, column), followed by a line break.
-struct Caption {
-  int row = 0;
-  int column = 0;
-  std::string_view text;
-};
-
-// Prints `text` at (row, column) and breaks the line.
-void printAt(Screen& screen, int row, int column, std::string_view text);
 
 // The green B cell disc centred (471,312), radius 56, labelled "Ｂ細胞".
 void drawBCellFigure(Screen& screen);
@@ -36,7 +27,7 @@ void putHivTriad(Screen& screen, const SpriteSet& sprites, int x, int y);
 // Three bacteria move right towards the B cell, 16 pixels a key press, for
 // 18 key presses. The caption is shown once the step number has passed the
 // threshold; the bacteria of the last step stay on the page.
-void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, const Caption& caption);
+void advanceBacteria(Screen& screen, const SpriteSet& sprites, int threshold, const ScreenLine& caption);
 
 // Twenty flashes of the line p-q in yellow, each held for `pauseCounts`
 // counts and then drawn over in black. Reads no key.
@@ -56,7 +47,30 @@ void clearDefenceNotices(Screen& screen);
 // the antibody marks and the bacteria there are erased, MacrophageB is put
 // there with the caption if one is given, and after one more key press it
 // walks back to (79,32) in 16 key presses: 33 key waits in all.
-void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<Caption> caption = std::nullopt);
+void macrophageSortie(Screen& screen, const SpriteSet& sprites, std::optional<ScreenLine> caption = std::nullopt);
+
+// The texts by which an animation tells its defence sequence.
+struct DefenceTexts {
+  // advanceBacteria's caption.
+  ScreenLine invasion;
+  // Word of the invasion going out: one item a row, rows 6 to 15 of column
+  // 73, printed once the bacteria have arrived.
+  std::array<std::string_view, 10> wordGoesOut;
+  // After the B cell's signal to the T cell.
+  ScreenLine command;
+  // When the macrophage opens its mouth.
+  ScreenLine antibodies;
+  // macrophageSortie's caption, if any.
+  std::optional<ScreenLine> eaten;
+};
+
+// The defence sequence that both animations play, on the B cell, the T cell
+// and MacrophageB at (79,32) already drawn: the bacteria advance (threshold
+// 3), word goes out, the B cell's signal flashes (30 counts a flash), then the
+// T cell's command to the macrophage (100 counts), the macrophage wakes, the
+// antibodies spread, the notices are cleared and the macrophage goes out and
+// back: 58 key waits. It ends with MacrophageB at (79,32) again.
+void defenceSequence(Screen& screen, const SpriteSet& sprites, const DefenceTexts& texts);
 
 // 200 bacteria and 200 HIV particles put at places drawn from the lesson's
 // random sequence, four values a pair, with a pause of 20 counts between

@@ -4,7 +4,7 @@
 // clearing, is stepped through by key presses, ends with the wait for "y" or
 // "Y", and returns with the screen cleared in white on blue.
 
-#include "content/frame.h"
+#include "content/diagram_binding.h"
 #include "diagrams/sprite_set.h"
 
 namespace morvalix {

@@ -3,9 +3,6 @@
 // destroys the T cell and the defence fails; viruses and bacteria swarm over
 // the screen; the closing captions sum it up.
 
-#include <array>
-#include <string_view>
-
 #include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
 #include "lesson/frame_protocol.h"
@@ -14,11 +11,15 @@ namespace morvalix {
 
 namespace {
 
-constexpr int kBlack = 0;
-
-// One item a row, rows 6 to 15 of column 73.
-constexpr std::array<std::string_view, 10> kWordGoesOut{
-    "細", "菌", "侵", "入", "の", "連", "絡", "は ", "ゆ", "く "};
+// Hidden in the T cell, the HIV lets the defence work as before; only the
+// texts differ from the immune response, and the macrophage eats in silence.
+const DefenceTexts kDefenceTexts{
+    .invasion = {6, 5, "細菌が侵入"},
+    .wordGoesOut = {"細", "菌", "侵", "入", "の", "連", "絡", "は ", "ゆ", "く "},
+    .command = {19, 31, "指令は出る"},
+    .antibodies = {12, 39, "抗体は出る"},
+    .eaten = std::nullopt,
+};
 
 void drawCellsAndMacrophage(Screen& screen, const SpriteSet& sprites) {
   drawBCellFigure(screen);
@@ -27,11 +28,11 @@ void drawCellsAndMacrophage(Screen& screen, const SpriteSet& sprites) {
 }
 
 void infection(Screen& screen, const SpriteSet& sprites) {
-  screen.setColors(7, 0);
+  screen.setColors(kWhite, kBlack);
   screen.clear();
   drawCellsAndMacrophage(screen, sprites);
-  printAt(screen, 1, 7, "     " "ＨＩＶに感染" "　　　" "      " "　" "スペースバーを押す");
-  printAt(screen, 4, 1, "ＨＩＶ");
+  screen.printAt({1, 7, "     " "ＨＩＶに感染" "　　　" "      " "　" "スペースバーを押す"});
+  screen.printAt({4, 1, "ＨＩＶ"});
 
   int x = 40;
   int y = 335;
@@ -52,44 +53,31 @@ void infection(Screen& screen, const SpriteSet& sprites) {
 }
 
 void hiddenInfection(Screen& screen, const SpriteSet& sprites) {
-  printAt(screen, 17, 69, "ＨＩＶが");
-  printAt(screen, 19, 69, "Ｔ細胞に");
-  printAt(screen, 21, 69, "かくれた");
+  screen.printAt({17, 69, "ＨＩＶが"});
+  screen.printAt({19, 69, "Ｔ細胞に"});
+  screen.printAt({21, 69, "かくれた"});
 
-  advanceBacteria(screen, sprites, 3, {6, 5, "細菌が侵入"});
-  for (std::size_t i = 0; i < kWordGoesOut.size(); ++i) {
-    printAt(screen, 6 + static_cast<int>(i), 73, kWordGoesOut[i]);
-  }
-  flashSignal(screen, {431, 271}, {527, 160}, 30);
-  printAt(screen, 19, 31, "指令は出る");
-  flashSignal(screen, {415, 155}, {175, 193}, 100);
+  defenceSequence(screen, sprites, kDefenceTexts);
 
-  screen.filledBox(79, 192, 239, 32, kBlack);
-  screen.putXor(sprites[SpriteId::MacrophageA], 79, 32);
-  printAt(screen, 12, 39, "抗体は出る");
-  antibodyBurst(screen);
-  clearDefenceNotices(screen);
-  macrophageSortie(screen, sprites);
-
-  printAt(screen, 10, 2, "ＨＩＶに感染していても");
-  printAt(screen, 12, 2, "免疫機構は正常に働く");
+  screen.printAt({10, 2, "ＨＩＶに感染していても"});
+  screen.printAt({12, 2, "免疫機構は正常に働く"});
   waitForY(screen);
 }
 
 void onset(Screen& screen, const SpriteSet& sprites) {
   screen.clear();
-  printAt(screen, 1, 7, "エイズが発症したらどうなるか" "      " "　" "スペースバーを押す");
+  screen.printAt({1, 7, "エイズが発症したらどうなるか" "      " "　" "スペースバーを押す"});
   drawCellsAndMacrophage(screen, sprites);
 
   putHivTriad(screen, sprites, 445, 110);
   waitAnyKey(screen);
-  printAt(screen, 17, 69, "ＨＩＶが");
+  screen.printAt({17, 69, "ＨＩＶが"});
   waitAnyKey(screen);
-  printAt(screen, 19, 69, "目を覚ます");
+  screen.printAt({19, 69, "目を覚ます"});
   waitAnyKey(screen);
-  printAt(screen, 21, 69, "Ｔ細胞を破壊");
+  screen.printAt({21, 69, "Ｔ細胞を破壊"});
   waitAnyKey(screen);
-  printAt(screen, 23, 49, "エイズ発症");
+  screen.printAt({23, 49, "エイズ発症"});
   waitAnyKey(screen);
 
   // The T cell is gone; the particles stand alone on black.
@@ -98,13 +86,13 @@ void onset(Screen& screen, const SpriteSet& sprites) {
 
   advanceBacteria(screen, sprites, 4, {6, 15, "細菌が侵入しても"});
   flashSignal(screen, {431, 271}, {527, 160}, 20);
-  printAt(screen, 10, 53, "抗体が出ない");
+  screen.printAt({10, 53, "抗体が出ない"});
   waitAnyKey(screen);
   screen.pause(800);
-  printAt(screen, 19, 31, "指令が出ない");
+  screen.printAt({19, 31, "指令が出ない"});
   waitAnyKey(screen);
   waitAnyKey(screen);
-  printAt(screen, 2, 49, "Ｂ細胞破壊");
+  screen.printAt({2, 49, "Ｂ細胞破壊"});
   waitAnyKey(screen);
 
   // The B cell is gone; bacteria stand where it was.
@@ -124,12 +112,12 @@ void swarm(Screen& screen, const SpriteSet& sprites) {
 
 void closing(Screen& screen) {
   screen.clear();
-  printAt(screen, 5, 7, "ＨＩＶがＴ細胞を破壊した");
-  printAt(screen, 9, 17, "免疫機構が働かないので");
-  printAt(screen, 13, 27, "ウイルスや細菌が好き勝手に");
-  printAt(screen, 17, 37, "あばれ回る");
+  screen.printAt({5, 7, "ＨＩＶがＴ細胞を破壊した"});
+  screen.printAt({9, 17, "免疫機構が働かないので"});
+  screen.printAt({13, 27, "ウイルスや細菌が好き勝手に"});
+  screen.printAt({17, 37, "あばれ回る"});
   waitForY(screen);
-  screen.setColors(7, 1);
+  screen.setColors(kWhite, kBlue);
   screen.clear();
 }
 

@@ -2,9 +2,6 @@
 // the T cell commands the macrophage, antibodies stop the bacteria, and the
 // macrophage eats them and walks back. One key press a step.
 
-#include <array>
-#include <string_view>
-
 #include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
 #include "lesson/frame_protocol.h"
@@ -13,46 +10,32 @@ namespace morvalix {
 
 namespace {
 
-// One item a row, rows 6 to 15 of column 73.
-constexpr std::array<std::string_view, 10> kWordGoesOut{
-    "細", "菌", "侵", "入", "の", "連", "絡", "が ", "ゆ", "く "};
+const DefenceTexts kDefenceTexts{
+    .invasion = {6, 5, "細菌が侵入"},
+    .wordGoesOut = {"細", "菌", "侵", "入", "の", "連", "絡", "が ", "ゆ", "く "},
+    .command = {19, 31, "Ｔ細胞から指令が出る"},
+    .antibodies = {12, 39, "抗体が出て細菌の動きを止める"},
+    .eaten = ScreenLine{6, 2, "細菌が食べられた"},
+};
 
 }  // namespace
 
 void showImmuneResponse(Screen& screen, const SpriteSet& sprites) {
-  screen.setColors(7, 0);
+  screen.setColors(kWhite, kBlack);
   screen.clear();
 
-  printAt(screen, 1, 15, "免疫反応　　　　スペースバーを押して下さい");
+  screen.printAt({1, 15, "免疫反応　　　　スペースバーを押して下さい"});
   drawBCellFigure(screen);
   drawTCellFigure(screen);
   screen.putXor(sprites[SpriteId::MacrophageB], 79, 32);
 
-  advanceBacteria(screen, sprites, 3, {6, 5, "細菌が侵入"});
+  defenceSequence(screen, sprites, kDefenceTexts);
 
-  for (std::size_t i = 0; i < kWordGoesOut.size(); ++i) {
-    printAt(screen, 6 + static_cast<int>(i), 73, kWordGoesOut[i]);
-  }
-
-  flashSignal(screen, {431, 271}, {527, 160}, 30);
-  printAt(screen, 19, 31, "Ｔ細胞から指令が出る");
-  flashSignal(screen, {415, 155}, {175, 193}, 100);
-
-  // The macrophage wakes: its mouth opens.
-  screen.filledBox(79, 192, 239, 32, 0);
-  screen.putXor(sprites[SpriteId::MacrophageA], 79, 32);
-  printAt(screen, 12, 39, "抗体が出て細菌の動きを止める");
-
-  antibodyBurst(screen);
-  clearDefenceNotices(screen);
-
-  macrophageSortie(screen, sprites, Caption{6, 2, "細菌が食べられた"});
-
-  printAt(screen, 8, 2, "このように、いろいろな種類の白血球が");
-  printAt(screen, 10, 2, "協力して、病原体の侵入を防いでいる");
+  screen.printAt({8, 2, "このように、いろいろな種類の白血球が"});
+  screen.printAt({10, 2, "協力して、病原体の侵入を防いでいる"});
   waitForY(screen);
 
-  screen.setColors(7, 1);
+  screen.setColors(kWhite, kBlue);
   screen.clear();
 }
 

@@ -2,7 +2,6 @@
 // line plotted one segment per key press across three bands, with captions,
 // and a closing magenta line for the hope of a cure.
 
-#include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
 #include "lesson/frame_protocol.h"
 
@@ -10,7 +9,7 @@ namespace morvalix {
 
 namespace {
 
-constexpr int kCourseColor = 4;
+constexpr int kCourseColor = kRed;
 
 // Each segment of the course starts where the previous one ended: at the
 // pen, which printing, colour changes and key waits leave alone.
@@ -19,40 +18,40 @@ void courseTo(Screen& screen, int x, int y) { screen.lineTo(x, y, kCourseColor);
 }  // namespace
 
 void showProgressionChart(Screen& screen) {
-  screen.setColors(7, 0);
+  screen.setColors(kWhite, kBlack);
   screen.clear();
-  printAt(screen, 1, 26, "エイズが発症するまで");
-  printAt(screen, 5, 2, "エイズ発症");
-  printAt(screen, 12, 2, "ＨＩＶ陽性");
-  printAt(screen, 17, 2, "ＨＩＶ陰性");
-  printAt(screen, 19, 2, "（非感染者）");
+  screen.printAt({1, 26, "エイズが発症するまで"});
+  screen.printAt({5, 2, "エイズ発症"});
+  screen.printAt({12, 2, "ＨＩＶ陽性"});
+  screen.printAt({17, 2, "ＨＩＶ陰性"});
+  screen.printAt({19, 2, "（非感染者）"});
 
-  screen.line(48, 272, 600, 272, 6);  // onset level
-  screen.line(48, 176, 600, 176, 6);  // infection level
-  screen.line(112, 368, 112, 96, 6);  // moment of infection
+  screen.line(48, 272, 600, 272, kYellow);  // onset level
+  screen.line(48, 176, 600, 176, kYellow);  // infection level
+  screen.line(112, 368, 112, 96, kYellow);  // moment of infection
 
   screen.line(80, 160, 112, 176, kCourseColor);
   waitAnyKey(screen);
 
   // The captions are cyan; the background stays as it is.
-  screen.setColors(3);
-  printAt(screen, 13, 13, "感");
-  printAt(screen, 14, 13, "染");
+  screen.setColors(kCyan);
+  screen.printAt({13, 13, "感"});
+  screen.printAt({14, 13, "染"});
   waitAnyKey(screen);
 
-  printAt(screen, 16, 16, "３ヶ月後の");
-  printAt(screen, 17, 16, "検査で判明");
+  screen.printAt({16, 16, "３ヶ月後の"});
+  screen.printAt({17, 16, "検査で判明"});
   courseTo(screen, 144, 192);
   waitAnyKey(screen);
 
   courseTo(screen, 176, 224);
   waitAnyKey(screen);
 
-  printAt(screen, 13, 23, "健康管理で発症は防げる");
+  screen.printAt({13, 23, "健康管理で発症は防げる"});
   waitAnyKey(screen);
 
   courseTo(screen, 208, 224);
-  printAt(screen, 7, 29, "発症");
+  screen.printAt({7, 29, "発症"});
   waitAnyKey(screen);
 
   courseTo(screen, 240, 265);
@@ -61,7 +60,7 @@ void showProgressionChart(Screen& screen) {
   courseTo(screen, 272, 280);
   waitAnyKey(screen);
 
-  printAt(screen, 6, 35, "よくなる");
+  screen.printAt({6, 35, "よくなる"});
   waitAnyKey(screen);
 
   courseTo(screen, 304, 272);
@@ -73,21 +72,21 @@ void showProgressionChart(Screen& screen) {
   courseTo(screen, 368, 304);
   waitAnyKey(screen);
 
-  printAt(screen, 3, 45, "悪化");
+  screen.printAt({3, 45, "悪化"});
   waitAnyKey(screen);
 
   courseTo(screen, 400, 384);
   waitAnyKey(screen);
 
   // The hope of a cure, with its captions at once.
-  screen.line(432, 384, 560, 94, 5);
-  screen.setColors(7);
-  printAt(screen, 3, 59, "【もうすぐ】");
-  printAt(screen, 4, 59, "医学の進歩で");
-  printAt(screen, 5, 59, "治るようになる");
+  screen.line(432, 384, 560, 94, kMagenta);
+  screen.setColors(kWhite);
+  screen.printAt({3, 59, "【もうすぐ】"});
+  screen.printAt({4, 59, "医学の進歩で"});
+  screen.printAt({5, 59, "治るようになる"});
 
   waitForY(screen);
-  screen.setColors(7, 1);
+  screen.setColors(kWhite, kBlue);
   screen.clear();
 }
 

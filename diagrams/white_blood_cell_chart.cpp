@@ -2,8 +2,8 @@
 // bone-marrow stem cell one key press at a time and become the T cell, the
 // B cell, the macrophage and the neutrophil, each with its name and role.
 
-#include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
+#include "diagrams/disc.h"
 #include "lesson/frame_protocol.h"
 
 namespace morvalix {
@@ -24,43 +24,37 @@ void stepYoungCell(Screen& screen, const Sprite& redDisc, Screen::Point& at, int
   waitAnyKey(screen);
 }
 
-// A disc: a circle, then a fill from a point inside up to its own colour.
-void disc(Screen& screen, int x, int y, int radius, int color, int paintX, int paintY) {
-  screen.circle(x, y, radius, color);
-  screen.paint(paintX, paintY, color, color);
-}
-
 }  // namespace
 
 void showWhiteBloodCellChart(Screen& screen, const SpriteSet& sprites, Sprite& tCell) {
   const Sprite& redDisc = sprites[SpriteId::RedDisc];
 
-  screen.setColors(7, 0);
+  screen.setColors(kWhite, kBlack);
   screen.clear();
-  printAt(screen, 1, 7, "白血球の種類              　スペースバーを押して下さい");
+  screen.printAt({1, 7, "白血球の種類              　スペースバーを押して下さい"});
 
   screen.putXor(redDisc, kStemCell.x, kStemCell.y);
-  printAt(screen, 13, 5, "骨髄幹細胞");
+  screen.printAt({13, 5, "骨髄幹細胞"});
   waitAnyKey(screen);
   screen.putXor(redDisc, kStemCell.x, kStemCell.y);
   waitAnyKey(screen);
 
   // The T cell: up to the thymus, then drawn there and moved to the right.
-  printAt(screen, 7, 5, "胸腺に行く");
+  screen.printAt({7, 5, "胸腺に行く"});
   Screen::Point copy = kStemCell;
   do {
     stepYoungCell(screen, redDisc, copy, 0, 16);
   } while (copy.y <= 310);
   screen.putXor(redDisc, 63, 320);
 
-  disc(screen, 79, 336, 22, 1, 79, 336);
-  screen.line(47, 368, 63, 352, 4);
-  screen.line(95, 352, 111, 368, 4);
-  screen.line(47, 304, 63, 320, 4);
-  screen.line(111, 304, 95, 320, 4);
+  disc(screen, 79, 336, 22, kBlue, 79, 336);
+  screen.line(47, 368, 63, 352, kRed);
+  screen.line(95, 352, 111, 368, kRed);
+  screen.line(47, 304, 63, 320, kRed);
+  screen.line(111, 304, 95, 320, kRed);
   // Captured anew at every run: the block is the chart's own.
   tCell = screen.capture(47, 368, 111, 304);
-  printAt(screen, 3, 21, "Ｔ細胞");
+  screen.printAt({3, 21, "Ｔ細胞"});
   // The first put lies exactly on the T cell just drawn and erases it.
   for (int c = 1; c <= 15; ++c) {
     waitAnyKey(screen);
@@ -68,12 +62,12 @@ void showWhiteBloodCellChart(Screen& screen, const SpriteSet& sprites, Sprite& t
     screen.putXor(tCell, 47 + 16 * c, 304);
   }
   waitAnyKey(screen);
-  printAt(screen, 3, 47, "胸腺で敵か味方か識別の訓練を受ける");
+  screen.printAt({3, 47, "胸腺で敵か味方か識別の訓練を受ける"});
   waitAnyKey(screen);
-  printAt(screen, 5, 47, "敵排除の指令を出す");
-  printAt(screen, 6, 47, "            免疫全体の働きを高める");
+  screen.printAt({5, 47, "敵排除の指令を出す"});
+  screen.printAt({6, 47, "            免疫全体の働きを高める"});
   waitAnyKey(screen);
-  printAt(screen, 7, 5, "　　　　　");
+  screen.printAt({7, 5, "　　　　　"});
 
   // The B cell.
   screen.putXor(redDisc, kStemCell.x, kStemCell.y);
@@ -84,15 +78,15 @@ void showWhiteBloodCellChart(Screen& screen, const SpriteSet& sprites, Sprite& t
   } while (copy.x != 303);
   screen.putXor(redDisc, 303, 220);
 
-  disc(screen, 311, 248, 16, 2, 311, 248);
-  disc(screen, 327, 248, 16, 2, 330, 248);
-  disc(screen, 311, 232, 16, 2, 311, 222);
-  disc(screen, 327, 232, 16, 2, 330, 229);
-  printAt(screen, 9, 21, "Ｂ細胞");
+  disc(screen, 311, 248, 16, kGreen, 311, 248);
+  disc(screen, 327, 248, 16, kGreen, 330, 248);
+  disc(screen, 311, 232, 16, kGreen, 311, 222);
+  disc(screen, 327, 232, 16, kGreen, 330, 229);
+  screen.printAt({9, 21, "Ｂ細胞"});
   waitAnyKey(screen);
-  printAt(screen, 9, 47, "以前侵入した敵を記憶する");
+  screen.printAt({9, 47, "以前侵入した敵を記憶する"});
   waitAnyKey(screen);
-  printAt(screen, 11, 47, "敵の動きを止める抗体を出す");
+  screen.printAt({11, 47, "敵の動きを止める抗体を出す"});
   waitAnyKey(screen);
 
   // The macrophage. Its last copy at (303,140) is not taken away: it lies
@@ -104,14 +98,14 @@ void showWhiteBloodCellChart(Screen& screen, const SpriteSet& sprites, Sprite& t
     stepYoungCell(screen, redDisc, copy, 24, -2);
   } while (copy.x != 303);
 
-  disc(screen, 303, 144, 24, 5, 303, 144);
-  disc(screen, 335, 144, 24, 5, 335, 144);
-  disc(screen, 319, 160, 24, 5, 319, 170);
-  printAt(screen, 15, 21, "マクロファージ");
+  disc(screen, 303, 144, 24, kMagenta, 303, 144);
+  disc(screen, 335, 144, 24, kMagenta, 335, 144);
+  disc(screen, 319, 160, 24, kMagenta, 319, 170);
+  screen.printAt({15, 21, "マクロファージ"});
   waitAnyKey(screen);
-  printAt(screen, 15, 47, "Ｔ細胞の指令で動く");
+  screen.printAt({15, 47, "Ｔ細胞の指令で動く"});
   waitAnyKey(screen);
-  printAt(screen, 17, 47, "細菌なら１００個食べる");
+  screen.printAt({17, 47, "細菌なら１００個食べる"});
   waitAnyKey(screen);
 
   // The neutrophil.
@@ -123,16 +117,16 @@ void showWhiteBloodCellChart(Screen& screen, const SpriteSet& sprites, Sprite& t
   } while (copy.x != 303);
   screen.putXor(redDisc, 303, 30);
 
-  disc(screen, 311, 48, 24, 6, 311, 48);
-  disc(screen, 327, 48, 24, 6, 340, 48);
-  printAt(screen, 21, 21, "好中球");
+  disc(screen, 311, 48, 24, kYellow, 311, 48);
+  disc(screen, 327, 48, 24, kYellow, 340, 48);
+  screen.printAt({21, 21, "好中球"});
   waitAnyKey(screen);
-  printAt(screen, 21, 47, "細菌なら２５個食べる");
+  screen.printAt({21, 47, "細菌なら２５個食べる"});
   waitAnyKey(screen);
-  printAt(screen, 23, 47, "毎日１０００万以上生まれる");
+  screen.printAt({23, 47, "毎日１０００万以上生まれる"});
 
   waitForY(screen);
-  screen.setColors(7, 1);
+  screen.setColors(kWhite, kBlue);
   screen.clear();
 }
 

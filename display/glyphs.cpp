@@ -4,14 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-// The table that tools/fontgen writes at build time (generated/glyph_table.cpp).
-namespace morvalix::glyph_table {
-extern const std::size_t kGlyphCount;
-extern const char32_t kGlyphCodePoints[];  // ascending
-extern const std::uint8_t kGlyphWidths[];
-extern const std::uint32_t kGlyphOffsets[];  // into kGlyphBits
-extern const std::uint8_t kGlyphBits[];
-}  // namespace morvalix::glyph_table
+#include "display/glyph_table.h"
 
 namespace morvalix {
 

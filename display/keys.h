@@ -38,7 +38,6 @@ class KeyBuffer {
   std::optional<Key> pop();
   bool empty() const { return count_ == 0; }
   std::size_t size() const { return count_; }
-  void clear() { head_ = count_ = 0; }
 
  private:
   std::array<Key, kCapacity> keys_{};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "display/line_item.h"
 #include "display/text.h"
 
 namespace morvalix {
@@ -20,7 +21,7 @@ std::size_t cellIndex(int row, int column) {
 }  // namespace
 
 Screen::Screen(Host& host) : host_(host) {
-  for (auto& page : pages_) page.assign(static_cast<std::size_t>(kPageWidth * kPageHeight), 0);
+  for (auto& page : pages_) page.assign(static_cast<std::size_t>(kPageWidth * kPageHeight), kBlack);
 }
 
 // --- set-up -------------------------------------------------------------------
@@ -44,7 +45,7 @@ void Screen::setPages(int active, int display) {
   if (!modeSelected_) {
     // The first call selects the 640 x 400 mode, which clears both pages.
     modeSelected_ = true;
-    for (auto& page : pages_) std::fill(page.begin(), page.end(), 0);
+    for (auto& page : pages_) std::fill(page.begin(), page.end(), kBlack);
   }
   activePage_ = active;
   displayPage_ = display;
@@ -67,7 +68,7 @@ void Screen::clear() {
   auto& page = pages_[static_cast<std::size_t>(activePage_)];
   for (int py = viewY1_; py <= viewY2_; ++py) {
     auto row = page.begin() + py * kPageWidth;
-    std::fill(row + viewX1_, row + viewX2_ + 1, 0);
+    std::fill(row + viewX1_, row + viewX2_ + 1, kBlack);
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
@@ -151,6 +152,11 @@ void Screen::printLine(std::string_view text) {
   newLine();
 }
 
+void Screen::printAt(const ScreenLine& line) {
+  locate(line.row, line.column);
+  printLine(line.text);
+}
+
 void Screen::printNumber(long long number) {
   // A sign place (minus, or a blank), the digits, and one trailing blank.
   std::string text = number < 0 ? "-" : " ";
@@ -176,58 +182,43 @@ void Screen::printUsing(std::string_view format, long long number) {
 std::string Screen::inputLine(std::string_view prompt) {
   for (;;) {
     print(prompt);
-    print("? ");
-    // The typed line stays on the row it starts on: keys that would run past
-    // column 80 are ignored, so the line break after Return always moves
-    // down exactly one row.
-    const int startColumn = cursorColumn_;
-    const int roomCells = std::max(0, kTextColumns + 1 - startColumn);
-    std::u32string line;
-    int usedCells = 0;
-    for (;;) {
-      const Key key = takeKey(WaitKind::Line);
-      if (key == kReturnKey) break;
-      if (key == kBackspaceKey) {
-        if (line.empty()) continue;
-        const int width = cellWidth(line.back());
-        line.pop_back();
-        usedCells -= width;
-        cursorColumn_ -= width;
-        for (int k = 0; k < width; ++k) cells_[cellIndex(cursorRow_, cursorColumn_ + k)] = Cell{};
-        touch();
-        continue;
-      }
-      // Unknown control characters and keys that yield no character are ignored.
-      if (!isPrintableKey(key)) continue;
-      if (usedCells + cellWidth(key) > roomCells) continue;
-      putChar(key);
-      touch();
-      line.push_back(key);
-      usedCells += cellWidth(key);
-    }
+    print(kEntryMark);
+    const std::u32string line = editLine();
     newLine();
-
-    // The item: leading blanks skipped; a quoted text up to the next quote,
-    // otherwise the text up to the first comma with trailing blanks dropped.
-    std::size_t pos = line.find_first_not_of(U' ');
-    if (pos == std::u32string::npos) pos = line.size();
-    std::u32string item;
-    std::size_t rest = 0;
-    if (pos < line.size() && line[pos] == U'"') {
-      const std::size_t close = line.find(U'"', pos + 1);
-      item = line.substr(pos + 1, close == std::u32string::npos ? std::u32string::npos : close - pos - 1);
-      rest = close == std::u32string::npos ? line.size() : close + 1;
-    } else {
-      const std::size_t comma = line.find(U',', pos);
-      item = line.substr(pos, comma == std::u32string::npos ? std::u32string::npos : comma - pos);
-      while (!item.empty() && item.back() == U' ') item.pop_back();
-      rest = comma == std::u32string::npos ? line.size() : comma;
-    }
-    if (line.find(U',', rest) == std::u32string::npos) return toUtf8(item);
-    // A comma after the item asks for a second item the lesson never wants.
+    if (std::optional<std::u32string> item = readItem(line)) return toUtf8(*item);
     newLine();
     print("再入力してください");
     newLine();
+  }
+}
+
+std::u32string Screen::editLine() {
+  // The typed line stays on the row it starts on: keys that would run past
+  // column 80 are ignored, so the line break after Return always moves down
+  // exactly one row.
+  const int roomCells = std::max(0, kTextColumns + 1 - cursorColumn_);
+  std::u32string line;
+  int usedCells = 0;
+  for (;;) {
+    const Key key = takeKey(WaitKind::Line);
+    if (key == kReturnKey) return line;
+    if (key == kBackspaceKey) {
+      if (line.empty()) continue;
+      const int width = cellWidth(line.back());
+      line.pop_back();
+      usedCells -= width;
+      cursorColumn_ -= width;
+      for (int k = 0; k < width; ++k) cells_[cellIndex(cursorRow_, cursorColumn_ + k)] = Cell{};
+      touch();
+      continue;
+    }
+    // Unknown control characters and keys that yield no character are ignored.
+    if (!isPrintableKey(key)) continue;
+    if (usedCells + cellWidth(key) > roomCells) continue;
+    putChar(key);
+    touch();
+    line.push_back(key);
+    usedCells += cellWidth(key);
   }
 }
 

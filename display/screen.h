@@ -25,13 +25,34 @@ inline constexpr int kPageWidth = 640;
 inline constexpr int kPageHeight = 400;
 inline constexpr int kColorCount = 8;
 
+// The colour numbers: bit 0 is blue, bit 1 green, bit 2 red. Number 0 is
+// shown in the background colour.
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kYellow = 6;
+inline constexpr int kWhite = 7;
+
+// What the line entry shows after its prompt.
+inline constexpr std::string_view kEntryMark = "? ";
+
+// A text at (row, column): printed from there and followed by a line break.
+struct ScreenLine {
+  int row = 0;
+  int column = 0;
+  std::string_view text;
+};
+
 // One cell of the text layer. A double-width character occupies two cells,
 // its left half and its right half; overwriting one half leaves the other
 // holding only that half.
 struct Cell {
   enum class Part : std::uint8_t { Empty, Single, LeftHalf, RightHalf };
   char32_t ch = 0;
-  std::uint8_t color = 7;
+  std::uint8_t color = kWhite;
   Part part = Part::Empty;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -63,6 +84,10 @@ class Screen {
   void printNumber(long long number);
   // Only the format "###" exists: right-aligned in three cells.
   void printUsing(std::string_view format, long long number);
+  // locate, then printLine.
+  void printAt(const ScreenLine& line);
+  // Shows the prompt and kEntryMark, reads one line and returns its item
+  // (display/line_item.h); a line the item reader refuses is asked again.
   std::string inputLine(std::string_view prompt);
 
   // --- keyboard ---------------------------------------------------------------
@@ -99,8 +124,6 @@ class Screen {
   int textColor() const { return textColor_; }
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
-  int textWindowFirst() const { return windowFirst_; }
-  int textWindowLast() const { return windowLast_; }
   // row 1-25, column 1-80
   const Cell& cell(int row, int column) const;
   const Page& page(int index) const { return pages_[static_cast<std::size_t>(index & 1)]; }
@@ -130,6 +153,9 @@ class Screen {
   void writeCell(int row, int column, char32_t ch, Cell::Part part);
   void touch();
   Key takeKey(WaitKind kind);
+  // The line editor: typed characters are shown from the cursor, Backspace
+  // takes the last one back, Return ends the line.
+  std::u32string editLine();
 
   Host& host_;
   std::array<Page, 2> pages_;
@@ -137,8 +163,8 @@ class Screen {
   int activePage_ = 0;
   int displayPage_ = 0;
   bool modeSelected_ = false;
-  int background_ = 0;
-  int textColor_ = 7;
+  int background_ = kBlack;
+  int textColor_ = kWhite;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   int windowFirst_ = 1;

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   };
   bool ok = true;
   for (const Seed& seed : seeds) {
-    const std::u32string keys = testing::playLessonByRule(seed.wrongFrames);
+    const std::u32string keys = test_support::playLessonByRule(seed.wrongFrames);
     // KEYS text: Return as a line feed, as a teacher would write it.
     std::u32string text = keys;
     for (char32_t& ch : text) {

@@ -1,6 +1,7 @@
 // The presentation table, the celebration and the farewell.
 
-#include "lesson/driver.h"
+#include "lesson/closing_screens.h"
+
 #include "lesson/frame_protocol.h"
 
 namespace morvalix {

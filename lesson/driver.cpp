@@ -1,5 +1,6 @@
 #include "lesson/driver.h"
 
+#include "lesson/closing_screens.h"
 #include "lesson/frame_protocol.h"
 
 namespace morvalix {
@@ -32,21 +33,18 @@ void setUpScreen(Screen& screen, DiagramBinding& diagrams) {
   screen.setTextWindow(1, 25);
   screen.setTextSize(80, 25);
   screen.setPages(1, 0);
-  screen.setColors(7, 1);
+  screen.setColors(kWhite, kBlue);
   screen.clear();
   screen.setWindow(0, 0, 639, 399);
   screen.setViewport(0, 0, 639, 399);
   diagrams.buildSpriteSet(screen);
-  screen.setColors(7, 1);
+  screen.setColors(kWhite, kBlue);
 }
 
 void showTitleScreen(Screen& screen) {
-  struct TitleLine {
-    int row;
-    int column;
-    std::string_view text;
-  };
-  static constexpr TitleLine kTitle[] = {
+  // The title prints 22 lines in a row, so each text is brought to its
+  // column by blanks (indentTo) instead of by locate.
+  static constexpr ScreenLine kTitle[] = {
       {4, 18, "高等学校保健体育"},
       {6, 24, "「エ イ ズ と 免 疫」"},
       {9, 28, "MORVALIX Ver1.3    Brelk"},
@@ -56,7 +54,7 @@ void showTitleScreen(Screen& screen) {
       {22, 8, "<< それぞれのメッセージの後は　リターンキーを押して下さい  >>"},
   };
   screen.locate(1, 3);
-  const TitleLine* next = std::begin(kTitle);
+  const ScreenLine* next = std::begin(kTitle);
   for (int row = 1; row <= 22; ++row) {
     if (next != std::end(kTitle) && next->row == row) {
       screen.print(indentTo(next->column));

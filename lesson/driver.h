@@ -2,7 +2,9 @@
 // The spine of the program: set-up, title, passes over the frame script
 // until no frame is owed, then the closing screens.
 
-#include "content/frame.h"
+#include <array>
+
+#include "lesson/lesson.h"
 
 namespace morvalix {
 
@@ -18,10 +20,5 @@ void showTitleScreen(Screen& screen);
 void runPass(Lesson& lesson);
 // Marks the vacant numbers done; true if another pass is needed.
 bool closePass(LessonState& state);
-
-// The closing screens.
-void showResults(Screen& screen, const LessonState& state);
-void showCelebration(Screen& screen, const LessonState& state);
-void showFarewell(Screen& screen);
 
 }  // namespace morvalix

@@ -1,8 +1,9 @@
 #include "lesson/frame_protocol.h"
 
-#include <cctype>
-#include <cmath>
 #include <string>
+#include <string_view>
+
+#include "display/text.h"
 
 namespace morvalix {
 
@@ -14,8 +15,6 @@ void showScore(Screen& screen, const LessonState& state) {
   screen.printNumber(state.score);
   screen.newLine();
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -32,48 +31,24 @@ void showFrameHeader(Screen& screen, LessonState& state) {
   screen.newLine();
 }
 
-double numericValue(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::string number;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
-  bool digits = false;
-  while (i < text.size() && isDigit(text[i])) number += text[i++], digits = true;
-  if (i < text.size() && text[i] == '.') {
-    number += text[i++];
-    while (i < text.size() && isDigit(text[i])) number += text[i++], digits = true;
-  }
-  if (!digits) return 0;
-  // An exponent counts only if digits follow it ("3E" is 3, "3E2" is 300);
-  // the original's BASIC also takes "D" for a double-precision exponent.
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    std::string exponent = "e";
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-    if (j < text.size() && isDigit(text[j])) {
-      while (j < text.size() && isDigit(text[j])) exponent += text[j++];
-      number += exponent;
-    }
-  }
-  const double value = std::strtod(number.c_str(), nullptr);
-  // An exponent beyond the range of a double gives infinity; the original
-  // reported an overflow. Here it is simply a very large or small number,
-  // which the frames judge like any other.
-  return std::isfinite(value) ? value : (value > 0 ? 1e308 : -1e308);
-}
-
 double readAnswer(Screen& screen) {
+  constexpr int kEntryRow = 19;
+  constexpr int kEntryColumn = 9;
+  constexpr std::string_view kPrompt = "数字を押してリターンキーを押して下さい";
+  // The refusal stands on the row below the entry from this column.
+  constexpr int kRefusalColumn = 20;
   for (;;) {
-    screen.locate(19, 9);
-    const double value = numericValue(screen.inputLine("数字を押してリターンキーを押して下さい"));
+    screen.locate(kEntryRow, kEntryColumn);
+    const double value = numericValue(screen.inputLine(kPrompt));
     if (value == 0) {
-      screen.print(std::string(19, ' '));
+      screen.print(std::string(kRefusalColumn - 1, ' '));
       screen.print("数字を入力して下さい");
       screen.newLine();
       // The refused typing is wiped, so that the entry asked for again shows
       // only what the pupil types now.
-      screen.locate(19, 49);
-      screen.print(std::string(32, ' '));
+      const int typingColumn = kEntryColumn + textWidth(kPrompt) + textWidth(kEntryMark);
+      screen.locate(kEntryRow, typingColumn);
+      screen.print(std::string(static_cast<std::size_t>(kTextColumns + 1 - typingColumn), ' '));
       continue;
     }
     screen.newLine();

@@ -4,6 +4,7 @@
 
 #include "display/screen.h"
 #include "lesson/lesson_state.h"
+#include "lesson/numeric_value.h"
 
 namespace morvalix {
 
@@ -20,10 +21,5 @@ void rightAnswer(Screen& screen, LessonState& state);
 void waitAnyKey(Screen& screen);
 // Only "y" or "Y" ends it; the prompt stands on row 23.
 void waitForY(Screen& screen);
-
-// The numeric value of an entered line as the original's VAL read it:
-// leading blanks, an optional sign, digits with an optional decimal point
-// and an optional exponent, as far as they go; 0 if no number begins it.
-double numericValue(std::string_view text);
 
 }  // namespace morvalix

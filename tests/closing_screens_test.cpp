@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "lesson/driver.h"
+#include "lesson/closing_screens.h"
 #include "support/scripted_host.h"
 
 namespace morvalix {
 namespace {
 
-using testing::cellsOf;
-using testing::ScriptedHost;
+using test_support::cellsOf;
+using test_support::ScriptedHost;
 
 class ClosingScreens : public ::testing::Test {
  protected:

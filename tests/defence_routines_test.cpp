@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,8 +22,10 @@ namespace {
 using diagram_test::afterRandomSteps;
 using diagram_test::clearToBlack;
 using diagram_test::drawn;
+using diagram_test::fromColumn;
 using diagram_test::holdsChar;
 using diagram_test::pixelOf;
+using diagram_test::startsWith;
 
 // The shared stage turned white on black and cleared as every diagram begins.
 struct Stage : diagram_test::Stage {
@@ -242,7 +245,7 @@ TEST(MacrophageSortie, EatsTheBacteriaAndTheAntibodiesAndShowsItsCaption) {
     captionAtMiddleWait = holdsChar(screen, 6, 2, U'細') && holdsChar(screen, 6, 16, U'た');
     marksAtMiddleWait = !antibodyMarks(screen).empty();
   };
-  macrophageSortie(stage.screen, stage.sprites, Caption{6, 2, "細菌が食べられた"});
+  macrophageSortie(stage.screen, stage.sprites, ScreenLine{6, 2, "細菌が食べられた"});
 
   EXPECT_EQ(stage.host.keyWaits(), 33);
   EXPECT_TRUE(captionAtMiddleWait);
@@ -300,15 +303,86 @@ TEST(ScatterSwarm, PutsTwoHundredPairsAtPlacesFromTheSequenceAndStaysInsideThePa
 TEST(DefenceNotices, ClearingRemovesTheVerticalNoticeAndBothCaptions) {
   Stage stage;
   const char* items[] = {"細", "菌", "侵", "入", "の", "連", "絡", "が ", "ゆ", "く "};
-  for (int i = 0; i < 10; ++i) printAt(stage.screen, 6 + i, 73, items[i]);
-  printAt(stage.screen, 19, 31, "Ｔ細胞から指令が出る");
-  printAt(stage.screen, 12, 39, "抗体が出て細菌の動きを止める");
-  printAt(stage.screen, 19, 57, "Ｔ細胞");
+  for (int i = 0; i < 10; ++i) stage.screen.printAt({6 + i, 73, items[i]});
+  stage.screen.printAt({19, 31, "Ｔ細胞から指令が出る"});
+  stage.screen.printAt({12, 39, "抗体が出て細菌の動きを止める"});
+  stage.screen.printAt({19, 57, "Ｔ細胞"});
   clearDefenceNotices(stage.screen);
   Stage blank;
-  printAt(blank.screen, 19, 57, "Ｔ細胞");
+  blank.screen.printAt({19, 57, "Ｔ細胞"});
   EXPECT_EQ(textLayer(stage.screen), textLayer(blank.screen));
 }
+
+// True if the text stands on the screen from (row, column) on.
+bool shows(const Screen& screen, const ScreenLine& line) {
+  return startsWith(fromColumn(textRow(screen, line.row), line.column), std::string(line.text));
+}
+
+// Texts of no animation, so that whatever the screen shows can only have
+// come from the texts the sequence is given.
+struct DefenceCase {
+  const char* name;
+  std::optional<ScreenLine> eaten;
+};
+
+class DefenceSequence : public ::testing::TestWithParam<DefenceCase> {};
+
+TEST_P(DefenceSequence, ShowsTheTextsItIsGivenEachAtItsStepInFiftyEightWaits) {
+  const DefenceTexts texts{
+      .invasion = {6, 5, "ＩＩ"},
+      .wordGoesOut = {"一", "二", "三", "四", "五", "六", "七", "八 ", "九", "十 "},
+      .command = {19, 31, "ＣＣＣ"},
+      .antibodies = {12, 39, "ＡＡＡＡ"},
+      .eaten = GetParam().eaten,
+  };
+  Stage stage;
+  drawBCellFigure(stage.screen);
+  drawTCellFigure(stage.screen);
+  stage.screen.putXor(stage[SpriteId::MacrophageB], 79, 32);
+
+  // Which of the texts each wait shows.
+  struct Seen {
+    bool invasion, wordGoesOut, command, antibodies, eaten;
+  };
+  std::vector<Seen> seen;
+  stage.host.onWait = [&](const Screen& screen, WaitKind) {
+    bool word = true;
+    for (int i = 0; i < 10; ++i) word = word && shows(screen, {6 + i, 73, texts.wordGoesOut[static_cast<std::size_t>(i)]});
+    seen.push_back({shows(screen, texts.invasion), word, shows(screen, texts.command), shows(screen, texts.antibodies),
+                    texts.eaten && shows(screen, *texts.eaten)});
+  };
+  defenceSequence(stage.screen, stage.sprites, texts);
+
+  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(58, WaitKind::Key));
+  std::vector<int> expectedPauses(20, 30);
+  expectedPauses.insert(expectedPauses.end(), 20, 100);
+  EXPECT_EQ(stage.host.pauses, expectedPauses);
+  const auto at = [&](int wait) { return seen[static_cast<std::size_t>(wait - 1)]; };
+
+  // The bacteria's last step: the invasion caption, nothing else yet.
+  EXPECT_TRUE(at(18).invasion);
+  EXPECT_FALSE(at(18).wordGoesOut || at(18).command || at(18).antibodies);
+  // The first group of antibodies: word has gone out, the command and the
+  // antibodies' caption stand.
+  EXPECT_TRUE(at(19).wordGoesOut && at(19).command && at(19).antibodies);
+  // The macrophage's first step: the notices are cleared.
+  EXPECT_TRUE(at(26).invasion);
+  EXPECT_FALSE(at(26).wordGoesOut || at(26).command || at(26).antibodies);
+  EXPECT_FALSE(holdsChar(stage.screen, 6, 73, U'一'));
+  // Among the bacteria the macrophage shows the caption it was given, over the
+  // invasion caption; without one, the invasion caption stays to the end.
+  EXPECT_EQ(at(42).eaten, texts.eaten.has_value());
+  EXPECT_EQ(at(58).invasion, !texts.eaten.has_value());
+  // Back at rest where it started.
+  const Page rest = picture({{&stage[SpriteId::MacrophageB], {79, 32}}});
+  for (int y = 32; y <= 192; y += 4)
+    for (int x = 79; x <= 239; x += 4) ASSERT_EQ(stage.screen.pixel(0, x, y), pixelOf(rest, x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, DefenceSequence,
+                         ::testing::Values(DefenceCase{"WithTheEatenCaption", ScreenLine{6, 2, "ＥＥＥＥＥＥＥ"}},
+                                           DefenceCase{"WithoutOne", std::nullopt}),
+                         [](const ::testing::TestParamInfo<DefenceCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace morvalix

@@ -200,7 +200,7 @@ std::vector<Key> playDescription(const GoldenRun& run) {
   std::size_t yStep = 0;
   WaitKind previous = WaitKind::Key;
 
-  testing::ScriptedHost host;
+  test_support::ScriptedHost host;
   LessonState state;
   host.chooser = [&](const Screen& screen, WaitKind kind) -> std::optional<Key> {
     Key key = kReturnKey;

@@ -20,7 +20,7 @@ namespace {
 constexpr double PI = 3.14159;  // the lesson's own constant
 
 using diagram_test::pixelOf;
-using morvalix::testing::ScriptedHost;
+using morvalix::test_support::ScriptedHost;
 
 class GraphicsTest : public ::testing::Test {
  protected:

@@ -40,8 +40,8 @@ void bacteriaOfStep(Screen& screen, const SpriteSet& sprites, int c) {
 }
 
 constexpr std::uint32_t kFirstRandomState = 327680;
-const Caption kBLabel{6, 57, "Ｂ細胞"};
-const Caption kTLabel{19, 57, "Ｔ細胞"};
+const ScreenLine kBLabel{6, 57, "Ｂ細胞"};
+const ScreenLine kTLabel{19, 57, "Ｔ細胞"};
 
 TEST(HivInfectionAndOnset, TakesOneHundredKeysAndThreeYsInItsScenes) {
   Stage stage;
@@ -158,7 +158,7 @@ TEST(HivInfectionAndOnset, SceneThreeShowsTheTriadAgainAfterTheTCellIsGone) {
   showHivInfectionAndOnset(stage.screen, stage.sprites);
   ASSERT_EQ(pages.size(), 3u);
 
-  const Caption heading{1, 7, "エイズが発症したらどうなるか      　スペースバーを押す"};
+  const ScreenLine heading{1, 7, "エイズが発症したらどうなるか      　スペースバーを押す"};
   EXPECT_EQ(pages[0], drawn([](Screen& s, const SpriteSet& sprites) {
               cellsAndRestingMacrophage(s, sprites);
               putHivTriad(s, sprites, 445, 110);

@@ -68,10 +68,10 @@ TEST(ImmuneResponse, ShowsEachStageOfTheDefenceAtItsKeyPress) {
   showImmuneResponse(stage.screen, stage.sprites);
   ASSERT_EQ(texts.size(), 6u);
 
-  const Caption title{1, 15, kTitle};
-  const Caption bLabel{6, 57, "Ｂ細胞"};
-  const Caption tLabel{19, 57, "Ｔ細胞"};
-  const Caption invasion{6, 5, "細菌が侵入"};
+  const ScreenLine title{1, 15, kTitle};
+  const ScreenLine bLabel{6, 57, "Ｂ細胞"};
+  const ScreenLine tLabel{19, 57, "Ｔ細胞"};
+  const ScreenLine invasion{6, 5, "細菌が侵入"};
   // Four steps of the bacteria without the caption, then the caption.
   EXPECT_EQ(texts[0], textsOf({title, bLabel, tLabel}));
   EXPECT_EQ(texts[1], textsOf({title, bLabel, tLabel, invasion}));

@@ -13,8 +13,8 @@
 namespace morvalix {
 namespace {
 
-using testing::cellsOf;
-using testing::ScriptedHost;
+using test_support::cellsOf;
+using test_support::ScriptedHost;
 
 // Records name only the fields their kind uses, as in the lesson's table.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -324,6 +324,16 @@ TEST_F(Protocol, AnswerEntryRefusesZeroEmptyAndNonNumbers) {
   EXPECT_EQ(screen.cursorRow(), 21);
   EXPECT_EQ(screen.cursorColumn(), 1);
   EXPECT_EQ(host.count(WaitKind::Line), 12);
+}
+
+TEST_F(Protocol, ARefusedLineIsWipedFromAfterThePromptToTheEndOfTheRow) {
+  host.type(std::string(32, 'a') + "\r7\r");
+  EXPECT_EQ(readAnswer(screen), 7);
+  // The first key of the entry asked again: 32 keys and Return came before.
+  ASSERT_GT(host.waits.size(), 33u);
+  const std::string& asked = host.waits[33].rows[18];
+  EXPECT_EQ(cellsOf(asked, 1, 48), "        数字を押してリターンキーを押して下さい? ");
+  EXPECT_EQ(cellsOf(asked, 49, 32), std::string(32, ' '));
 }
 
 TEST_F(Protocol, HeaderCountsThePresentationAndShowsNumberAndScore) {

@@ -22,7 +22,7 @@
 #include "host/output_file.h"
 #include "support/program_run.h"
 
-namespace morvalix::testing {
+namespace morvalix::test_support {
 namespace {
 
 std::string keysFile(const TestFolder& folder, const std::string& name, const std::string& keys) {
@@ -491,4 +491,4 @@ TEST(OutputFile, WhatIsNeverCommittedLeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace morvalix::testing
+}  // namespace morvalix::test_support

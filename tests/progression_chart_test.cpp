@@ -21,7 +21,7 @@ using diagram_test::RecordingHost;
 using diagram_test::setUpAsTheDriver;
 using diagram_test::Shot;
 using diagram_test::startsWith;
-using morvalix::testing::ScriptedHost;
+using morvalix::test_support::ScriptedHost;
 
 constexpr int kWaits = 14;
 

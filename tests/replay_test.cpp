@@ -44,7 +44,7 @@ TEST(ParseKeys, EveryCharacterIsOneKey) {
 }
 
 // A run that answers every question right at once.
-std::u32string rightAtOnceKeys() { return testing::playLessonByRule(); }
+std::u32string rightAtOnceKeys() { return test_support::playLessonByRule(); }
 
 TEST(WholeLesson, EveryCharacterShownHasAGlyph) {
   // The title, every frame answered right, all four diagrams, the results,
@@ -128,7 +128,7 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
     EXPECT_NE(last.find("\"" + std::to_string(frame.number) + "\": 1"), std::string::npos) << frame.number;
   }
   // No temporary file is left beside it.
-  EXPECT_EQ(testing::namesIn(dir), (std::vector<std::string>{"keys", "t.jsonl"}));
+  EXPECT_EQ(test_support::namesIn(dir), (std::vector<std::string>{"keys", "t.jsonl"}));
 }
 
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
@@ -190,32 +190,32 @@ std::string memoryGuard() {
 }
 
 TEST(ReplayKeys, KeysThatCannotBeReadAreOneLineAndStatus2) {
-  testing::TestFolder folder("keys-unreadable");
+  test_support::TestFolder folder("keys-unreadable");
   const std::string cases[] = {
       "--replay /proc/self/mem",
       "--replay - <&-",
-      "--replay - <" + testing::quoted(folder.path()),
-      "--replay " + testing::quoted(folder.path()),
+      "--replay - <" + test_support::quoted(folder.path()),
+      "--replay " + test_support::quoted(folder.path()),
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments);
-    const testing::ShellRun run =
-        testing::runShell(testing::program() + " " + arguments + " >" + testing::quoted(folder / "out"));
+    const test_support::ShellRun run =
+        test_support::runShell(test_support::program() + " " + arguments + " >" + test_support::quoted(folder / "out"));
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(testing::linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(test_support::linesOf(run.err).size(), 1u) << run.err;
     EXPECT_EQ(run.err.rfind("morvalix: cannot read the keys from ", 0), 0u) << run.err;
-    EXPECT_EQ(testing::readFile(folder / "out"), "");
+    EXPECT_EQ(test_support::readFile(folder / "out"), "");
   }
 }
 
 TEST(ReplayKeys, KeysAreRefusedPastTheirLimitWhateverTheSource) {
-  testing::TestFolder folder("keys-limit");
+  test_support::TestFolder folder("keys-limit");
   // The whole lesson, then keys never pressed because the lesson has ended,
   // up to the limit and one byte past it.
-  const std::string lesson = testing::wholeLessonKeys();
-  testing::writeFile(folder / "at-limit", lesson + std::string(kKeysLimit - lesson.size(), ' '));
-  testing::writeFile(folder / "past-limit", lesson + std::string(kKeysLimit + 1 - lesson.size(), ' '));
-  const bool devices = testing::makeDevice(folder / "zero", 1, 5) && testing::makeDevice(folder / "urandom", 1, 9);
+  const std::string lesson = test_support::wholeLessonKeys();
+  test_support::writeFile(folder / "at-limit", lesson + std::string(kKeysLimit - lesson.size(), ' '));
+  test_support::writeFile(folder / "past-limit", lesson + std::string(kKeysLimit + 1 - lesson.size(), ' '));
+  const bool devices = test_support::makeDevice(folder / "zero", 1, 5) && test_support::makeDevice(folder / "urandom", 1, 9);
   struct Case {
     std::string command;  // what runs in the folder; MORVALIX is the program
     bool needsDevices;
@@ -233,26 +233,26 @@ TEST(ReplayKeys, KeysAreRefusedPastTheirLimitWhateverTheSource) {
     SCOPED_TRACE(c.command);
     if (c.needsDevices && !devices) continue;
     std::string command = c.command;
-    command.replace(command.find("MORVALIX"), 8, testing::program());
-    const testing::ShellRun run = testing::runShell(memoryGuard() + "cd " + testing::quoted(folder.path()) + " && " +
+    command.replace(command.find("MORVALIX"), 8, test_support::program());
+    const test_support::ShellRun run = test_support::runShell(memoryGuard() + "cd " + test_support::quoted(folder.path()) + " && " +
                                                     command + " >out");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(testing::linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(test_support::linesOf(run.err).size(), 1u) << run.err;
     EXPECT_NE(run.err.find("are longer than the limit of 4 MiB (4194304 bytes)"), std::string::npos) << run.err;
-    EXPECT_EQ(testing::readFile(folder / "out"), "");
+    EXPECT_EQ(test_support::readFile(folder / "out"), "");
   }
-  const testing::ShellRun atLimit = testing::runShell(memoryGuard() + "cd " + testing::quoted(folder.path()) + " && " +
-                                                      testing::program() + " --replay - <at-limit >out");
+  const test_support::ShellRun atLimit = test_support::runShell(memoryGuard() + "cd " + test_support::quoted(folder.path()) + " && " +
+                                                      test_support::program() + " --replay - <at-limit >out");
   ASSERT_EQ(atLimit.status, 0) << atLimit.err;
-  const auto records = testing::linesOf(testing::readFile(folder / "out"));
+  const auto records = test_support::linesOf(test_support::readFile(folder / "out"));
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().rfind("{\"end\": \"finished\", ", 0), 0u) << records.back();
   EXPECT_NE(records.back().find("\"score\": 460"), std::string::npos) << records.back();
 }
 
 TEST(ReplayOptions, ARepeatedOptionOrAnOptionForAValueIsRefused) {
-  testing::TestFolder folder("options");
-  testing::writeFile(folder / "keys", "kx");
+  test_support::TestFolder folder("options");
+  test_support::writeFile(folder / "keys", "kx");
   const std::string cases[] = {
       "--replay keys --replay keys",
       "--replay keys --transcript a --transcript b",
@@ -268,13 +268,13 @@ TEST(ReplayOptions, ARepeatedOptionOrAnOptionForAValueIsRefused) {
   };
   for (const auto& arguments : cases) {
     SCOPED_TRACE(arguments);
-    const testing::ShellRun run = testing::runShell("cd " + testing::quoted(folder.path()) + " && " +
-                                                    testing::program() + " " + arguments + " >out");
+    const test_support::ShellRun run = test_support::runShell("cd " + test_support::quoted(folder.path()) + " && " +
+                                                    test_support::program() + " " + arguments + " >out");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(testing::linesOf(run.err).size(), 1u) << run.err;
-    EXPECT_EQ(testing::readFile(folder / "out"), "");
+    EXPECT_EQ(test_support::linesOf(run.err).size(), 1u) << run.err;
+    EXPECT_EQ(test_support::readFile(folder / "out"), "");
     // No output was made under any name, an option's included.
-    EXPECT_EQ(testing::namesIn(folder.path()), (std::vector<std::string>{"keys", "out"}));
+    EXPECT_EQ(test_support::namesIn(folder.path()), (std::vector<std::string>{"keys", "out"}));
   }
 }
 

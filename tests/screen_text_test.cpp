@@ -12,7 +12,7 @@
 namespace morvalix {
 namespace {
 
-using testing::ScriptedHost;
+using test_support::ScriptedHost;
 
 struct WidthCase {
   const char* text;
@@ -170,7 +170,7 @@ TEST_F(ScreenText, LineEntryRefusesACommaAndAsksAgainBelow) {
   host.type("1,2\r5\r");
   screen.locate(19, 9);
   EXPECT_EQ(screen.inputLine("P"), "5");
-  EXPECT_EQ(testing::cellsOf(row(21), 1, 18), "再入力してください");
+  EXPECT_EQ(test_support::cellsOf(row(21), 1, 18), "再入力してください");
   EXPECT_EQ(row(22).substr(0, 4), "P? 5");
   EXPECT_EQ(screen.cursorRow(), 23);
 }

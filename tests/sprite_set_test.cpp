@@ -15,7 +15,7 @@ namespace {
 
 using diagram_test::pixelOf;
 using diagram_test::setUpAsTheDriver;
-using morvalix::testing::ScriptedHost;
+using morvalix::test_support::ScriptedHost;
 
 class SpriteSetTest : public ::testing::Test {
  protected:

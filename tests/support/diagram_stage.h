@@ -93,7 +93,7 @@ struct Shot {
 
 // Takes its keys from a script and keeps a shot of the shown page and the
 // text layer at every wait.
-class RecordingHost : public morvalix::testing::ScriptedHost {
+class RecordingHost : public morvalix::test_support::ScriptedHost {
  public:
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     Shot shot{kind, screen.page(screen.displayPage()), {}, {}, screen.penPosition(), screen.backgroundColor()};
@@ -130,9 +130,9 @@ inline Page drawn(const std::function<void(Screen&, const SpriteSet&)>& draw) {
 }
 
 // The text layer that the given texts make on an empty screen.
-inline std::string textsOf(std::initializer_list<Caption> texts) {
+inline std::string textsOf(std::initializer_list<ScreenLine> texts) {
   Stage reference;
-  for (const Caption& text : texts) printAt(reference.screen, text.row, text.column, text.text);
+  for (const ScreenLine& text : texts) reference.screen.printAt(text);
   return textLayer(reference.screen);
 }
 

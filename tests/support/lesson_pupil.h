@@ -14,7 +14,7 @@
 #include "lesson/driver.h"
 #include "scripted_host.h"
 
-namespace morvalix::testing {
+namespace morvalix::test_support {
 
 inline std::u32string playLessonByRule(const std::vector<int>& wrongFrames = {}) {
   ScriptedHost host;
@@ -47,4 +47,4 @@ inline std::u32string playLessonByRule(const std::vector<int>& wrongFrames = {})
   return typed;
 }
 
-}  // namespace morvalix::testing
+}  // namespace morvalix::test_support

@@ -27,7 +27,7 @@
 
 extern char** environ;
 
-namespace morvalix::testing {
+namespace morvalix::test_support {
 
 namespace fs = std::filesystem;
 
@@ -172,4 +172,4 @@ inline std::vector<std::string> namesIn(const fs::path& dir) {
   return names;
 }
 
-}  // namespace morvalix::testing
+}  // namespace morvalix::test_support

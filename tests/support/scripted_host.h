@@ -11,7 +11,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 
-namespace morvalix::testing {
+namespace morvalix::test_support {
 
 // The characters of a transcript row that start in cells column to
 // column + count - 1 (a double-width character counts two cells).
@@ -74,4 +74,4 @@ class ScriptedHost : public Host {
   std::size_t next_ = 0;
 };
 
-}  // namespace morvalix::testing
+}  // namespace morvalix::test_support
