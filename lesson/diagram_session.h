@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "content/frame.h"
+#include "content/diagram_binding.h"
 
 namespace morvalix {
 

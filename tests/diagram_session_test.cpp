@@ -47,7 +47,7 @@ std::vector<Key> yKeys(std::size_t count) { return std::vector<Key>(count, U'y')
 TEST(DiagramSession, ShowsEveryWaitAsTheLessonShowsIt) {
   // The lesson answered right at once plays each diagram once, after its
   // page: the waits of that frame after the page's own.
-  const std::u32string lessonKeys = testing::playLessonByRule();
+  const std::u32string lessonKeys = test_support::playLessonByRule();
   std::map<int, std::vector<Seen>> inLesson;
   std::map<int, bool> pageSeen;
   replayLesson(std::vector<Key>(lessonKeys.begin(), lessonKeys.end()),
@@ -91,13 +91,13 @@ TEST(DiagramSession, EndsWithTheLessonsColoursAfterItsLastY) {
 }
 
 TEST(DiagramOption, ReplaysOneDiagramAndRefusesUnknownNames) {
-  testing::TestFolder dir("diagram-option");
+  test_support::TestFolder dir("diagram-option");
   const std::string keys(400, 'y');
-  const auto run = testing::runMorvalix("--replay - --diagram progression --transcript " + (dir.path() / "t.jsonl").string() +
+  const auto run = test_support::runMorvalix("--replay - --diagram progression --transcript " + (dir.path() / "t.jsonl").string() +
                                             " --shots " + (dir.path() / "shots").string(),
                                         keys);
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string transcript = testing::readFile(dir.path() / "t.jsonl");
+  const std::string transcript = test_support::readFile(dir.path() / "t.jsonl");
   EXPECT_NE(transcript.find("\"end\": \"finished\""), std::string::npos);
   EXPECT_NE(transcript.find("エイズが発症するまで"), std::string::npos);
   // The lesson's title screen is never shown.
@@ -105,11 +105,11 @@ TEST(DiagramOption, ReplaysOneDiagramAndRefusesUnknownNames) {
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / "000001.png"));
 
   for (const std::string args : {"--diagram", "--diagram nothing", "--replay - --diagram HIV"}) {
-    const auto bad = testing::runMorvalix(args, keys);
+    const auto bad = test_support::runMorvalix(args, keys);
     EXPECT_EQ(bad.status, 2) << args;
     EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << args << ": " << bad.err;
   }
-  const auto help = testing::runMorvalix("--help");
+  const auto help = test_support::runMorvalix("--help");
   for (const NamedDiagram& named : kNamed) EXPECT_NE(help.out.find(named.name), std::string::npos) << named.name;
 }
 

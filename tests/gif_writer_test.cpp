@@ -34,7 +34,7 @@ struct GifCase {
   std::array<int, 4> secondRect;
 };
 
-std::optional<testing::DecodedGif> roundTrip(const std::vector<ColorPicture>& pictures, const std::vector<int>& delays,
+std::optional<test_support::DecodedGif> roundTrip(const std::vector<ColorPicture>& pictures, const std::vector<int>& delays,
                                              const std::string& name) {
   GifWriter writer(kW, kH);
   for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -43,7 +43,7 @@ std::optional<testing::DecodedGif> roundTrip(const std::vector<ColorPicture>& pi
   if (!writer.finish()) return std::nullopt;
   const fs::path path = fs::temp_directory_path() / ("morvalix-gif-" + name + "-" + std::to_string(::getpid()) + ".gif");
   std::ofstream(path, std::ios::binary) << writer.bytes();
-  auto decoded = testing::readGif(path.string());
+  auto decoded = test_support::readGif(path.string());
   fs::remove(path);
   return decoded;
 }
@@ -123,13 +123,13 @@ constexpr DiagramCase kDiagrams[] = {
 
 TEST(DiagramAnimation, HoldsEveryWaitAndPauseAndMatchesTheReplay) {
   for (const DiagramCase& c : kDiagrams) {
-    testing::TestFolder dir(std::string("animation-") + c.name);
+    test_support::TestFolder dir(std::string("animation-") + c.name);
     std::vector<DiagramStep> steps;
     playDiagramSteadily(c.id, [&](const Screen&, const DiagramStep& step) { steps.push_back(step); });
     DiagramFiles files;
     std::string error;
     ASSERT_TRUE(writeDiagramFiles(c.id, dir.path().string(), files, error)) << error;
-    const auto gif = testing::readGif((dir.path() / files.gif).string());
+    const auto gif = test_support::readGif((dir.path() / files.gif).string());
     ASSERT_TRUE(gif.has_value()) << c.name;
     EXPECT_TRUE(gif->loops);
     ASSERT_EQ(gif->images.size(), steps.size()) << c.name;
@@ -137,7 +137,7 @@ TEST(DiagramAnimation, HoldsEveryWaitAndPauseAndMatchesTheReplay) {
     EXPECT_EQ(files.gifBytes, fs::file_size(dir.path() / files.gif));
 
     // The pictures of the replay of the same diagram, one per wait.
-    const auto run = testing::runMorvalix("--replay - --diagram " + std::string(c.name) + " --transcript " +
+    const auto run = test_support::runMorvalix("--replay - --diagram " + std::string(c.name) + " --transcript " +
                                               (dir.path() / "t").string() + " --shots " + (dir.path() / "shots").string(),
                                           std::string(2000, 'y'));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -146,7 +146,7 @@ TEST(DiagramAnimation, HoldsEveryWaitAndPauseAndMatchesTheReplay) {
       char name[16];
       std::snprintf(name, sizeof name, "%06d.png", k);
       if (!fs::exists(dir.path() / "shots" / name)) break;
-      const auto shot = testing::readPng((dir.path() / "shots" / name).string());
+      const auto shot = test_support::readPng((dir.path() / "shots" / name).string());
       ASSERT_TRUE(shot.has_value()) << name;
       waits.push_back(shot->colors);
     }
@@ -182,13 +182,13 @@ TEST(DiagramAnimation, HoldsEveryWaitAndPauseAndMatchesTheReplay) {
     // The strip: the key steps that bring new text, ending on the last wait.
     ASSERT_FALSE(files.strip.empty());
     for (const StripStep& step : files.strip) {
-      const auto picture = testing::readPng((dir.path() / step.file).string());
+      const auto picture = test_support::readPng((dir.path() / step.file).string());
       ASSERT_TRUE(picture.has_value()) << step.file;
       EXPECT_EQ(picture->width, kPageWidth);
       EXPECT_NE(std::find(waits.begin(), waits.end(), picture->colors), waits.end()) << step.file;
       EXPECT_FALSE(step.caption.empty()) << step.file;
     }
-    EXPECT_TRUE(testing::readPng((dir.path() / files.strip.back().file).string())->colors == waits.back()) << c.name;
+    EXPECT_TRUE(test_support::readPng((dir.path() / files.strip.back().file).string())->colors == waits.back()) << c.name;
     EXPECT_LT(files.strip.size(), waits.size()) << c.name;
   }
 }

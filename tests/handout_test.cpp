@@ -18,7 +18,7 @@ namespace morvalix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TestFolder;
+using test_support::TestFolder;
 
 std::string escaped(std::string_view text) {
   std::string out;
@@ -70,8 +70,8 @@ class WrittenHandout : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TestFolder("handout");
     dir_ = folder_->path() / "kit";
-    run_ = testing::runMorvalix("--handout " + dir_.string());
-    html_ = testing::readFile(dir_ / "index.html");
+    run_ = test_support::runMorvalix("--handout " + dir_.string());
+    html_ = test_support::readFile(dir_ / "index.html");
   }
   static void TearDownTestSuite() {
     delete folder_;
@@ -79,7 +79,7 @@ class WrittenHandout : public ::testing::Test {
   }
   static inline TestFolder* folder_ = nullptr;
   static inline fs::path dir_;
-  static inline testing::ProgramRun run_;
+  static inline test_support::ProgramRun run_;
   static inline std::string html_;
 
   // The part of the page that presents one frame.
@@ -149,12 +149,12 @@ TEST_F(WrittenHandout, EveryPictureItNamesExistsAndDecodes) {
     const fs::path path = dir_ / file;
     ASSERT_TRUE(fs::is_regular_file(path)) << file;
     if (path.extension() == ".png") {
-      const auto picture = testing::readPng(path.string());
+      const auto picture = test_support::readPng(path.string());
       ASSERT_TRUE(picture.has_value()) << file;
       EXPECT_EQ(picture->width, kPageWidth) << file;
       EXPECT_EQ(picture->height, kPageHeight) << file;
     } else if (path.extension() == ".gif") {
-      const auto gif = testing::readGif(path.string());
+      const auto gif = test_support::readGif(path.string());
       ASSERT_TRUE(gif.has_value()) << file;
       EXPECT_EQ(gif->width, kPageWidth) << file;
       EXPECT_GT(gif->images.size(), 10u) << file;
@@ -226,7 +226,7 @@ TEST_F(WrittenHandout, SaysTheRetryWalksAndTheDiagramsOfWrongAnswers) {
 }
 
 TEST_F(WrittenHandout, ShowsEachFramesFirstScreenOfARightAtOnceRun) {
-  const std::u32string keys = testing::playLessonByRule();
+  const std::u32string keys = test_support::playLessonByRule();
   std::map<int, ColorPicture> first;
   ColorPicture farewell;
   replayLesson(std::vector<Key>(keys.begin(), keys.end()), [&](const Screen& screen, const LessonState& state, WaitKind, int) {
@@ -237,11 +237,11 @@ TEST_F(WrittenHandout, ShowsEachFramesFirstScreenOfARightAtOnceRun) {
   for (const auto& [number, picture] : first) {
     char name[32];
     std::snprintf(name, sizeof name, "screens/frame-%02d.png", number);
-    const auto written = testing::readPng((dir_ / name).string());
+    const auto written = test_support::readPng((dir_ / name).string());
     ASSERT_TRUE(written.has_value()) << name;
     EXPECT_TRUE(written->colors == picture) << name;
   }
-  EXPECT_TRUE(testing::readPng((dir_ / "screens/farewell.png").string())->colors == farewell);
+  EXPECT_TRUE(test_support::readPng((dir_ / "screens/farewell.png").string())->colors == farewell);
 }
 
 // --- the folder -----------------------------------------------------------------
@@ -253,12 +253,12 @@ TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
   std::ofstream(folder.path() / "file") << "a file";
   fs::create_directories(folder.path() / "folder-with-folder" / "inner");
   for (const char* target : {"full", "file", "folder-with-folder"}) {
-    const auto run = testing::runMorvalix("--handout " + (folder.path() / target).string());
+    const auto run = test_support::runMorvalix("--handout " + (folder.path() / target).string());
     EXPECT_EQ(run.status, 2) << target;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << target << ": " << run.err;
   }
-  EXPECT_EQ(testing::readFile(folder.path() / "full" / "lesson-plan.txt"), "mine");
-  EXPECT_EQ(testing::readFile(folder.path() / "file"), "a file");
+  EXPECT_EQ(test_support::readFile(folder.path() / "full" / "lesson-plan.txt"), "mine");
+  EXPECT_EQ(test_support::readFile(folder.path() / "file"), "a file");
   EXPECT_FALSE(fs::exists(folder.path() / "folder-with-folder" / "index.html"));
   // Nothing was left beside them.
   std::set<std::string> names;
@@ -266,7 +266,7 @@ TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
   EXPECT_EQ(names, (std::set<std::string>{"full", "file", "folder-with-folder"}));
 
   for (const char* args : {"--handout", "--handout x --replay -", "--handout x --diagram hiv"}) {
-    EXPECT_EQ(testing::runMorvalix(args).status, 2) << args;
+    EXPECT_EQ(test_support::runMorvalix(args).status, 2) << args;
   }
 }
 
@@ -283,7 +283,7 @@ TEST(HandoutFolder, WritesIntoAnEmptyFolderAndReplacesAnEarlierHandoutWhole) {
   ASSERT_TRUE(writeHandout(dir.string() + "/", written, error)) << error;
   EXPECT_FALSE(fs::exists(dir / "screens" / "stray.png"));
   EXPECT_TRUE(fs::is_regular_file(dir / std::string(kHandoutMarker)));
-  EXPECT_TRUE(testing::readPng((dir / "screens" / "frame-02.png").string()).has_value());
+  EXPECT_TRUE(test_support::readPng((dir / "screens" / "frame-02.png").string()).has_value());
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, std::set<std::string>{"kit"});
@@ -296,7 +296,7 @@ TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
   std::string error;
   ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
   std::ofstream(dir / "screens" / "teacher-added.txt") << "kept";
-  const std::string before = testing::readFile(dir / "index.html");
+  const std::string before = test_support::readFile(dir / "index.html");
 
   // The disk fills up at one file or another: early, among the diagrams, at
   // the page itself, at the marker.
@@ -308,8 +308,8 @@ TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
     EXPECT_FALSE(writeHandout(dir.string(), written, error, options)) << failing;
     EXPECT_NE(error.find(failing), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_EQ(testing::readFile(dir / "screens" / "teacher-added.txt"), "kept") << failing;
-    EXPECT_EQ(testing::readFile(dir / "index.html"), before) << failing;
+    EXPECT_EQ(test_support::readFile(dir / "screens" / "teacher-added.txt"), "kept") << failing;
+    EXPECT_EQ(test_support::readFile(dir / "index.html"), before) << failing;
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, std::set<std::string>{"kit"}) << failing;
@@ -377,7 +377,7 @@ TEST(AnswerOutcomes, NameTheNumbersAsAPupilTypesThem) {
 }
 
 TEST(TeacherNotes, StandInTheReadmeAsInTheHandout) {
-  const std::string readme = testing::readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
+  const std::string readme = test_support::readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
   ASSERT_FALSE(readme.empty());
   EXPECT_NE(readme.find("## " + std::string(kTeacherNotesTitle)), std::string::npos);
   EXPECT_NE(readme.find(std::string(kTeacherNotesDate)), std::string::npos);

@@ -16,7 +16,7 @@
 #include "host/color_picture.h"
 #include "program_run.h"
 
-namespace morvalix::testing {
+namespace morvalix::test_support {
 
 // The colour number of an RGB triple of the eight colours, or -1.
 inline int colorOfRgb(int r, int g, int b) {
@@ -145,4 +145,4 @@ inline ProgramRun runMorvalix(const std::string& arguments, const std::string& i
   return ProgramRun{shell.status, readFile(dir / "out"), shell.err};
 }
 
-}  // namespace morvalix::testing
+}  // namespace morvalix::test_support
