@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "content/frame.h"
+#include "content/diagram_binding.h"
 
 namespace morvalix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content/frame.h"
+#include "content/diagram_binding.h"
 #include "host/color_picture.h"
 
 namespace morvalix {

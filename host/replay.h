@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "content/frame.h"
+#include "content/diagram_binding.h"
 #include "display/host.h"
 #include "display/screen.h"
 #include "lesson/lesson_state.h"
