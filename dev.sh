@@ -3,7 +3,8 @@
 # runs the tests.
 #   ./dev.sh lesson [OPTIONS]   install what is missing, build, start the lesson
 #   ./dev.sh test               install what is missing, build, run every test
-#                               (also under AddressSanitizer and UBSan)
+#                               (also under AddressSanitizer and UBSan), build
+#                               the benchmarks, and run each fuzzer briefly
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,6 +13,7 @@ packages=(
   libsdl2-dev libfreetype-dev libpng-dev libgif-dev xfonts-shinonome
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
+  clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -27,12 +29,27 @@ install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# MORVALIX_JOBS caps the parallel jobs on a shared machine.
+jobs=${MORVALIX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 build() {  # build DIR [CMAKE OPTIONS...]
   local dir=$1; shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
+}
+
+# Each fuzzer for a short while on a copy of its seeds: it must build, read
+# its corpus and find no crash in that time.
+fuzz_smoke() {
+  build build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DMORVALIX_FUZZ=ON -DMORVALIX_WINDOW=OFF -DMORVALIX_TESTS=OFF
+  local corpus
+  corpus=$(mktemp -d)
+  cp -r fuzz/corpus/bytes fuzz/corpus/keys "$corpus"/
+  ./build-fuzz/fuzz/lesson_keys_fuzzer -max_total_time=25 -max_len=2048 -artifact_prefix=build-fuzz/ "$corpus/bytes"
+  ./build-fuzz/fuzz/keys_file_fuzzer -max_total_time=25 -max_len=4096 -dict=fuzz/keys.dict \
+    -artifact_prefix=build-fuzz/ "$corpus/keys"
+  rm -rf "$corpus"
 }
 
 case "${1:-}" in
@@ -44,11 +61,14 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    build build
+    # Warnings are errors here; the benchmarks are built so that they keep
+    # compiling, and are run by hand (docs/testing.md).
+    build build -DMORVALIX_WERROR=ON -DMORVALIX_BENCHMARKS=ON
     ctest --test-dir build --output-on-failure -j "$jobs" -LE long
-    # The same suite under the sanitizers; the window test needs no second run.
-    build build-sanitize -DMORVALIX_SANITIZE=ON -DMORVALIX_WINDOW=OFF
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE 'long|window'
+    # The same suite under the sanitizers, the window included.
+    build build-sanitize -DMORVALIX_SANITIZE=ON -DMORVALIX_WINDOW=ON
+    ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE long
+    fuzz_smoke
     ;;
   *)
     echo "usage: ./dev.sh lesson [--scale N] [--fullscreen] | ./dev.sh test" >&2

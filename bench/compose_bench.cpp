@@ -12,9 +12,12 @@
 #include "bench/bench_host.h"
 #include "display/compose.h"
 #include "display/screen.h"
+#include "host/png_writer.h"
 
 namespace morvalix {
 namespace {
+
+constexpr std::int64_t kPictureBytes = static_cast<std::int64_t>(kPicturePixels * sizeof(std::uint32_t));
 
 // Every cell holds a double-width kanji or a letter, in changing colours,
 // over a page with drawing on it.
@@ -56,28 +59,46 @@ void BM_ComposeFullTextLayer(benchmark::State& state) {
       }
     }
   }
-  std::vector<std::uint8_t> rgb(kPictureBytes);
+  std::vector<std::uint32_t> pixels(kPicturePixels);
   for (auto _ : state) {
-    compose(screen, rgb.data());
-    benchmark::DoNotOptimize(rgb.data());
+    compose(screen, pixels.data());
+    benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictureBytes);
+  state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 BENCHMARK(BM_ComposeFullTextLayer);
 
-// The yardstick: copying the same 768,000 bytes.
+// The yardstick: copying the same 1,024,000 bytes.
 void BM_CopyPictureBuffer(benchmark::State& state) {
-  std::vector<std::uint8_t> source(kPictureBytes, 0x5a);
-  std::vector<std::uint8_t> rgb(kPictureBytes);
+  std::vector<std::uint32_t> source(kPicturePixels, 0x5a5a5a5a);
+  std::vector<std::uint32_t> pixels(kPicturePixels);
   for (auto _ : state) {
-    std::memcpy(rgb.data(), source.data(), rgb.size());
-    benchmark::DoNotOptimize(rgb.data());
+    std::memcpy(pixels.data(), source.data(), kPictureBytes);
+    benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kPictureBytes);
+  state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
 BENCHMARK(BM_CopyPictureBuffer);
+
+// One picture of the replay's --shots, encoded in memory: the full text
+// layer above is about the worst case for the compression.
+void BM_EncodePngFullTextLayer(benchmark::State& state) {
+  bench::NoKeysHost host;
+  Screen screen(host);
+  fillScreen(screen);
+  const auto pixels = compose(screen);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string png = encodePng(pixels.data(), kPageWidth, kPageHeight);
+    if (png.empty()) state.SkipWithError("the picture could not be encoded");
+    bytes = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EncodePngFullTextLayer);
 
 }  // namespace
 }  // namespace morvalix

@@ -55,11 +55,30 @@ void BM_RightAtOnceWithTranscript(benchmark::State& state) {
 }
 BENCHMARK(BM_RightAtOnceWithTranscript)->Unit(benchmark::kMillisecond);
 
+// The parts of a picture at every wait: composing only, then also encoding
+// the PNG in memory (without the files).
+void BM_RightAtOnceComposing(benchmark::State& state) {
+  std::vector<std::uint32_t> picture(kPicturePixels);
+  const bool encode = state.range(0) != 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const ReplayOutcome outcome =
+        replayLesson(keys(), [&](const Screen& screen, const LessonState&, WaitKind, int) {
+          compose(screen, picture.data());
+          benchmark::DoNotOptimize(picture.data());
+          if (encode) bytes += encodePng(picture.data(), kPageWidth, kPageHeight).size();
+        });
+    benchmark::DoNotOptimize(outcome.waits);
+  }
+  benchmark::DoNotOptimize(bytes);
+}
+BENCHMARK(BM_RightAtOnceComposing)->ArgName("encode")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_RightAtOnceWithPictures(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("morvalix-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<std::uint8_t> picture(kPictureBytes);
+  std::vector<std::uint32_t> picture(kPicturePixels);
   for (auto _ : state) {
     bool written = true;
     const ReplayOutcome outcome =

@@ -13,19 +13,19 @@ class Screen;
 
 // What the lesson is waiting for when it needs a key and the buffer is empty.
 enum class WaitKind {
-  Key,   // a single-key wait (waitKey)
-  Line,  // one key of the line entry
-  Y,     // the wait for "y" or "Y"; the prompt is already on row 23
+  SingleKey,  // a single-key wait (waitKey)
+  Line,       // one key of the line entry
+  Y,          // the wait for "y" or "Y"; the prompt is already on row 23
+  Farewell,   // the single-key wait of the farewell page, the lesson's last
 };
 
+// Every call below may end the session by throwing SessionEnded.
 class Host {
  public:
   virtual ~Host() = default;
 
   // The screen's buffer is empty and the lesson needs a key: show the
   // current picture and block until at least one key is in `keys`.
-  // A host that can deliver no more keys (end of a replay, the pupil chose
-  // to leave) throws SessionEnded instead of returning.
   virtual void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) = 0;
 
   // Moves keys that have arrived into `keys` without blocking. Called while

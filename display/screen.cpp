@@ -230,7 +230,7 @@ Key Screen::takeKey(WaitKind kind) {
   return *keys_.pop();
 }
 
-Key Screen::waitKey() { return takeKey(WaitKind::Key); }
+Key Screen::waitKey(WaitKind kind) { return takeKey(kind); }
 
 std::string Screen::pollKey() {
   host_.pumpKeys(keys_);

@@ -91,7 +91,8 @@ class Screen {
   std::string inputLine(std::string_view prompt);
 
   // --- keyboard ---------------------------------------------------------------
-  Key waitKey();
+  // A single-key wait; `kind` tells the host which one (the farewell's).
+  Key waitKey(WaitKind kind = WaitKind::SingleKey);
   // The next key as UTF-8 text, or the empty text at once if there is none.
   std::string pollKey();
   // Blocks until a key is in the buffer without taking it: the pause between

@@ -18,7 +18,9 @@ struct DesktopOptions {
 
 // Runs the whole lesson in a window and returns the program's exit status:
 // 0 after the farewell or when the pupil chose to leave, 2 when no window
-// can be opened, 128 + the signal's number after SIGINT or SIGTERM.
+// can be opened (no X11 or Wayland display, unless SDL_VIDEODRIVER names
+// another driver), 128 + the signal's number after SIGHUP, SIGINT or
+// SIGTERM, in whatever state the lesson is.
 int runDesktop(const DesktopOptions& options);
 
 // The keys of the window, for --help.

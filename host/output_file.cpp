@@ -13,14 +13,19 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace morvalix {
 
 namespace {
 
 // The temporary files that exist at this moment, where a signal handler can
-// reach them: plain arrays, since the handler may use nothing else.
-constexpr int kSlots = 4;
+// reach them: plain arrays, since the handler may use nothing else. The
+// replay's transcript and its picture writers may hold one each at once.
+constexpr int kSlots = 8;
+// Taken while a slot is chosen and filled: the picture writers open their
+// files from several threads.
+std::mutex gSlotsMutex;
 char gTemporaries[kSlots][PATH_MAX];
 volatile std::sig_atomic_t gInUse[kSlots];
 
@@ -64,9 +69,9 @@ class SignalsHeld {
  public:
   SignalsHeld() {
     const sigset_t set = cleanedSignals();
-    sigprocmask(SIG_BLOCK, &set, &previous_);
+    pthread_sigmask(SIG_BLOCK, &set, &previous_);
   }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
@@ -181,6 +186,7 @@ bool OutputFile::open(const std::string& path, Existing existing, std::string& e
 
 bool OutputFile::openTemporary(std::string& error) {
   const std::string folder = folderOf(path_);
+  const std::lock_guard<std::mutex> lock(gSlotsMutex);
   int slot = 0;
   while (slot < kSlots && gInUse[slot]) ++slot;
   if (slot == kSlots) return failed("too many files open at once", error);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "diagrams/diagrams.h"
 #include "display/compose.h"
@@ -107,7 +108,10 @@ void appendJsonString(std::string& out, std::string_view text) {
 
 std::string_view kindName(WaitKind kind) {
   switch (kind) {
-    case WaitKind::Key:
+    case WaitKind::SingleKey:
+    // The farewell's wait is written as the single-key wait it is, so that
+    // the transcript's format, and every file written in it, stays as it was.
+    case WaitKind::Farewell:
       return "key";
     case WaitKind::Line:
       return "line";
@@ -284,15 +288,19 @@ int runReplay(const ReplayOptions& options) {
   if (!transcript.open(transcriptPath, OutputFile::Existing::WriteInto, error)) return fail(error);
   if (!options.shotsDir.empty() && !preparePicturesFolder(options.shotsDir, error)) return fail(error);
 
-  std::vector<std::uint8_t> picture(kPictureBytes);
+  // The pictures are encoded and written beside the run; the replay ends
+  // only when they all are.
+  std::optional<PngWriterPool> pictures;
+  if (!options.shotsDir.empty()) pictures.emplace();
   auto observer = [&](const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
     std::string failure;
     if (!transcript.write(waitRecord(screen, state, kind, wait) + '\n', failure)) throw SessionEnded{failure};
-    if (!options.shotsDir.empty()) {
+    if (pictures) {
       char name[24];
       std::snprintf(name, sizeof name, "/%06d.png", wait);
+      auto picture = pictures->buffer(kPicturePixels);
       compose(screen, picture.data());
-      if (!writePng(options.shotsDir + name, picture.data(), kPageWidth, kPageHeight, failure)) {
+      if (!pictures->write(options.shotsDir + name, std::move(picture), kPageWidth, kPageHeight, failure)) {
         throw SessionEnded{failure};
       }
     }
@@ -301,6 +309,7 @@ int runReplay(const ReplayOptions& options) {
   const ReplayOutcome outcome = options.diagram ? replayDiagram(*options.diagram, std::move(keys), observer)
                                                 : replayLesson(std::move(keys), observer);
   if (!outcome.failure.empty()) return fail(outcome.failure);
+  if (pictures && !pictures->finish(error)) return fail(error);
   if (!transcript.write(endRecord(outcome) + '\n', error) || !transcript.commit(error)) return fail(error);
   return 0;
 }

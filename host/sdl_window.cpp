@@ -1,24 +1,31 @@
 // The desktop window: the lesson's picture in an SDL2 window, and the
 // pupil's key presses into the screen's key buffer.
 //
-// One thread, as everywhere in the program: the window is served only from
-// inside the Host calls the lesson makes. While the lesson waits for a key
+// The lesson and the window share one thread: the window is served only
+// from inside the Host calls the lesson makes. While the lesson waits for a key
 // the program sleeps in SDL_WaitEventTimeout; while it draws, events are
 // gathered at the pictures it shows; while it pauses, events are gathered
 // as they arrive. Keys gathered outside a key wait are held here and handed
-// to the screen's buffer at its next pumpKeys or awaitKey.
+// to the screen's buffer at its next pumpKeys or awaitKey. The leave
+// question, too, is served by this loop, so that a signal ends the program
+// at once in every state. A second thread only takes the terminating
+// signals and wakes this loop.
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "content/frame.h"
@@ -28,6 +35,9 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "host/desktop.h"
+#include "host/key_translation.h"
+#include "host/leave_question.h"
+#include "host/window_fit.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_state.h"
@@ -36,9 +46,6 @@ namespace morvalix {
 namespace {
 
 constexpr const char* kWindowTitle = "エイズと免疫 — MORVALIX";
-constexpr const char* kLeaveQuestion = "レッスンを終了しますか？ ここまでの成績は残りません。";
-constexpr const char* kLeaveButton = "終了する";
-constexpr const char* kStayButton = "続ける";
 
 // One count of the original's empty pause loop. The lesson pauses 20, 30,
 // 100 and 800 counts: a flash of the B cell's signal is then 30 ms on, the
@@ -48,41 +55,69 @@ constexpr double kMillisecondsPerCount = 1.0;
 
 // How long a key that may yield a character waits for its text before it is
 // taken as a key without one. Without an input method the text follows the
-// key press at once; this only matters for keys that yield nothing (a
-// keypad digit with Num Lock off, Ctrl with a letter).
+// key press at once; this only matters for a last key that yields nothing
+// (a keypad digit with Num Lock off).
 constexpr double kTextGraceMilliseconds = 50.0;
 
-// While the lesson waits for a key, the program wakes this often at the
-// latest to notice SIGINT and SIGTERM.
-constexpr int kIdleWakeMilliseconds = 250;
+// SDL_WaitEventTimeout's "no time limit".
+constexpr int kNoTimeout = -1;
 
-// Room left for the window's frame and title bar when the scale is chosen:
-// a window a few pixels too large for the desktop would be cut down by the
-// window manager and show its picture at the next smaller factor.
-constexpr int kFrameAllowanceX = 16;
-constexpr int kFrameAllowanceY = 40;
+// Only these show a window a pupil can see. SDL would otherwise fall back on
+// its offscreen driver, running the lesson unseen, or on the console's.
+constexpr std::string_view kDesktopDrivers[] = {"x11", "wayland"};
 
-// A held entry of keys not yet handed to the screen, in the order pressed.
-// An unresolved entry is a key press still waiting for its text.
-struct HeldKeys {
-  std::u32string keys;
-  bool resolved = false;
-  std::uint64_t pressedAt = 0;
-};
-constexpr std::size_t kMaxHeldEntries = KeyBuffer::kCapacity;
+constexpr int kPicturePixels = kPageWidth * kPageHeight;
 
-volatile std::sig_atomic_t gSignal = 0;
-
-extern "C" void onTerminatingSignal(int signal) { gSignal = signal; }
-
-void installSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a signal cuts the idle wait short
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+// The signals that end the lesson; a closed terminal (SIGHUP) ends it as
+// cleanly as SIGTERM does.
+sigset_t terminatingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
 }
+
+std::atomic<int> gSignal{0};
+
+// Blocks the terminating signals in this thread and so in every thread
+// started after it, SDL's included: they wait for SignalWatcher.
+void holdTerminatingSignals() {
+  const sigset_t set = terminatingSignals();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+// Takes the terminating signals in a thread of its own, notes the signal and
+// wakes the main loop with an event. A signal handler alone would not do:
+// SDL's wait goes back to sleep when a signal interrupts it, so a handler's
+// note would be read only when the wait ended by itself.
+class SignalWatcher {
+ public:
+  SignalWatcher() : thread_([this] { run(); }) {}
+  ~SignalWatcher() {
+    stopping_ = true;
+    pthread_kill(thread_.native_handle(), SIGTERM);
+    thread_.join();
+  }
+  SignalWatcher(const SignalWatcher&) = delete;
+  SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+ private:
+  void run() {
+    const sigset_t set = terminatingSignals();
+    for (;;) {
+      int signal = 0;
+      if (sigwait(&set, &signal) != 0) continue;
+      if (stopping_) return;
+      gSignal = signal;
+      SDL_Event wake{};
+      wake.type = SDL_USEREVENT;
+      SDL_PushEvent(&wake);
+    }
+  }
+
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+};
 
 bool isModifierKey(SDL_Keycode sym) {
   switch (sym) {
@@ -120,38 +155,72 @@ bool mayYieldText(const SDL_Keysym& keysym) {
   return keysym.sym >= 0x20 && keysym.sym != SDLK_DELETE;
 }
 
-// The picture's place in an output of w x h pixels: the largest whole factor
-// that fits, centred; below the picture's own size, the largest size of its
-// shape that fits.
-SDL_Rect pictureRect(int w, int h) {
-  const int factor = std::min(w / kPageWidth, h / kPageHeight);
-  int pw = kPageWidth * factor;
-  int ph = kPageHeight * factor;
-  if (factor < 1) {
-    if (static_cast<long>(w) * kPageHeight <= static_cast<long>(h) * kPageWidth) {
-      pw = w;
-      ph = w * kPageHeight / kPageWidth;
-    } else {
-      ph = h;
-      pw = h * kPageWidth / kPageHeight;
-    }
+PressedKey pressedKey(const SDL_Keysym& keysym) {
+  if (isModifierKey(keysym.sym)) return PressedKey::Modifier;
+  if (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER) return PressedKey::Return;
+  if (keysym.sym == SDLK_BACKSPACE || keysym.sym == SDLK_KP_BACKSPACE) return PressedKey::Backspace;
+  return mayYieldText(keysym) ? PressedKey::Typing : PressedKey::Named;
+}
+
+Chord chordOf(const SDL_Keysym& keysym) {
+  return Chord{(keysym.mod & KMOD_CTRL) != 0, (keysym.mod & KMOD_ALT) != 0, (keysym.mod & KMOD_GUI) != 0};
+}
+
+std::optional<QuestionInput> questionInput(const SDL_Keysym& keysym) {
+  switch (keysym.sym) {
+    case SDLK_LEFT:
+      return QuestionInput::Left;
+    case SDLK_RIGHT:
+      return QuestionInput::Right;
+    case SDLK_TAB:
+      return QuestionInput::Toggle;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return QuestionInput::Confirm;
+    case SDLK_y:
+      return QuestionInput::Yes;
+    case SDLK_n:
+      return QuestionInput::No;
+    case SDLK_ESCAPE:
+      return QuestionInput::Cancel;
+    default:
+      return std::nullopt;
   }
-  return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+// The size of everything the displays show together; a window never needs
+// to be larger.
+PixelSize screenSize() {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    left = std::min(left, bounds.x);
+    top = std::min(top, bounds.y);
+    right = std::max(right, bounds.x + bounds.w);
+    bottom = std::max(bottom, bounds.y + bounds.h);
+  }
+  // Without a display's size, sixteen times the picture: as large as --scale goes.
+  if (left > right || top > bottom) return PixelSize{16 * kPageWidth, 16 * kPageHeight};
+  return PixelSize{right - left, bottom - top};
 }
 
 int chooseScale(int requested) {
   if (requested > 0) return requested;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  const int factor =
-      std::min((usable.w - kFrameAllowanceX) / kPageWidth, (usable.h - kFrameAllowanceY) / kPageHeight);
-  return std::max(1, factor);
+  return fittingScale(usable.w, usable.h);
+}
+
+bool driverNamed() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver;
 }
 
 bool haveDisplay() {
   // A chosen video driver is trusted; otherwise SDL would go looking for a
   // console display, which is not what a pupil's desktop wants.
-  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && *driver) return true;
+  if (driverNamed()) return true;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
@@ -159,6 +228,32 @@ bool haveDisplay() {
 
 void reportNoWindow(const char* why) {
   std::fprintf(stderr, "morvalix: cannot open a window (%s); run without one with --replay KEYS\n", why);
+}
+
+// Wayland finds its display in XDG_RUNTIME_DIR unless WAYLAND_DISPLAY is a
+// path; without either, its library would only add a line of its own to the
+// one that says no window can be opened.
+bool waylandCanConnect() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return (runtime && *runtime) || (display && *display == '/');
+}
+
+// Starts SDL's video on the driver the user named, or else on the first
+// desktop driver, in SDL's own order, that reaches its display.
+bool startVideo() {
+  if (driverNamed()) return SDL_Init(SDL_INIT_VIDEO) == 0;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (std::find(std::begin(kDesktopDrivers), std::end(kDesktopDrivers), name) == std::end(kDesktopDrivers))
+      continue;
+    if (name == "wayland" && !waylandCanConnect()) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(name).c_str());
+    // A failed start undoes itself; SDL_Quit would also forget the hints.
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+  }
+  SDL_SetError("no X11 or Wayland display answers");
+  return false;
 }
 
 // SDL's resources for one run, released in the right order however the run
@@ -177,30 +272,37 @@ struct SdlSession {
 
 class SdlHost final : public Host {
  public:
-  SdlHost(SdlSession& sdl, bool fullscreen, int windowW, int windowH)
+  SdlHost(SdlSession& sdl, bool fullscreen, int windowW, int windowH, PixelSize screen)
       : window_(sdl.window),
         renderer_(sdl.renderer),
         texture_(sdl.texture),
-        rgb_(kPictureBytes),
+        frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
+        translator_(ticks(kTextGraceMilliseconds)),
+        picture_(kPicturePixels),
+        withQuestion_(kPicturePixels),
         restoreW_(windowW),
         restoreH_(windowH),
-        fullscreen_(fullscreen) {
-    frequency_ = static_cast<double>(SDL_GetPerformanceFrequency());
+        fullscreen_(fullscreen),
+        screenSize_(screen) {
     updateRefresh();
   }
 
   void attach(const Screen& screen) { screen_ = &screen; }
+  // One diagram shown alone keeps no score, so closing loses nothing.
+  void leaveWithoutAsking() { leaveWithoutAsking_ = true; }
   int exitStatus() const { return exitStatus_; }
 
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind) override {
+  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     screen_ = &screen;
     show(screen);
+    waitingFor_ = kind;
     for (;;) {
       drainEvents();
       deliver(keys);
-      if (!keys.empty()) return;
+      if (!keys.empty()) break;
       waitForEvents(idleTimeout());
     }
+    waitingFor_.reset();
   }
 
   void pumpKeys(KeyBuffer& keys) override {
@@ -236,37 +338,40 @@ class SdlHost final : public Host {
     if (shown_ && screen.version() == shownVersion_) return;
     for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
       waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-    compose(screen, rgb_.data());
-    upload();
+    compose(screen, picture_.data());
     shown_ = true;
     shownVersion_ = screen.version();
+    upload();
     render();
     lastShownAt_ = now();
   }
 
+  // The picture, or while the leave question is open the picture with the
+  // question over it, into the texture.
   void upload() {
     void* pixels = nullptr;
     int pitch = 0;
     if (!texture_ || SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    const std::uint8_t* src = rgb_.data();
-    for (int y = 0; y < kPageHeight; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < kPageWidth; ++x, src += 3)
-        row[x] = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
-    }
+    const std::uint32_t* src = question_ ? withQuestion_.data() : picture_.data();
+    for (int y = 0; y < kPageHeight; ++y, src += kPageWidth)
+      std::memcpy(static_cast<std::uint8_t*>(pixels) + y * pitch, src, kPageWidth * sizeof(std::uint32_t));
     SDL_UnlockTexture(texture_);
   }
 
-  // Shows the last composed picture again: after an expose, a resize, a
-  // change of full screen.
+  // Shows the texture again: after an expose, a resize, a change of full
+  // screen.
   void render() {
+    // A window grown past the screen is cut down before anything is drawn
+    // into it; the size it then gets brings another render.
+    if (boundWindow()) return;
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (shown_ && texture_) {
-      const SDL_Rect dst = pictureRect(w, h);
+    if ((shown_ || question_) && texture_) {
+      const PixelRect fit = pictureRect(w, h);
+      const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
       // Whole factors keep every pixel square and sharp; only a window
       // smaller than the picture itself gets a smoothed, readable reduction.
       SDL_SetTextureScaleMode(texture_, dst.w < kPageWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
@@ -275,15 +380,30 @@ class SdlHost final : public Host {
     SDL_RenderPresent(renderer_);
   }
 
+  // The window's pixels cost memory in proportion to its size, and nothing
+  // beyond the screen is ever seen: a window larger than the screen (which
+  // only the absence of a window manager allows) is asked to shrink. True if
+  // it did.
+  bool boundWindow() {
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const PixelSize bounded = boundedWindowSize(PixelSize{w, h}, screenSize_);
+    if (bounded == PixelSize{w, h}) return false;
+    SDL_SetWindowSize(window_, bounded.w, bounded.h);
+    int nowW = 0;
+    int nowH = 0;
+    SDL_GetWindowSize(window_, &nowW, &nowH);
+    // Refused: the picture is drawn at the size there is.
+    return nowW != w || nowH != h;
+  }
+
   void recreateTexture() {
     SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
                                  kPageHeight);
-    if (!texture_) {
-      std::fprintf(stderr, "morvalix: the window lost its picture (%s)\n", SDL_GetError());
-      finish(1);
-    }
-    if (shown_) upload();
+    if (!texture_) fail(std::string("the window lost its picture (") + SDL_GetError() + ")");
+    upload();
   }
 
   void updateRefresh() {
@@ -309,11 +429,8 @@ class SdlHost final : public Host {
   }
 
   int idleTimeout() const {
-    for (const HeldKeys& held : held_) {
-      if (held.resolved) continue;
-      return std::min(kIdleWakeMilliseconds, millisecondsUntil(held.pressedAt + ticks(kTextGraceMilliseconds), now()));
-    }
-    return kIdleWakeMilliseconds;
+    if (const auto deadline = translator_.deadline()) return millisecondsUntil(*deadline, now());
+    return kNoTimeout;
   }
 
   // --- events -----------------------------------------------------------------
@@ -341,8 +458,15 @@ class SdlHost final : public Host {
       case SDL_KEYDOWN:
         handleKeyDown(event.key);
         break;
+      case SDL_KEYUP:
+        if (event.key.keysym.sym == hostKeyHeld_) hostKeyHeld_ = SDLK_UNKNOWN;
+        break;
       case SDL_TEXTINPUT:
-        handleText(event.text.text);
+        translator_.text(toUtf32(event.text.text), now());
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (question_ && event.button.button == SDL_BUTTON_LEFT) handleClick(event.button);
         break;
       case SDL_RENDER_DEVICE_RESET:
         recreateTexture();
@@ -365,6 +489,8 @@ class SdlHost final : public Host {
         break;
       case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         updateRefresh();
+        screenSize_ = screenSize();
+        SDL_SetWindowMaximumSize(window_, screenSize_.w, screenSize_.h);
         render();
         break;
       case SDL_WINDOWEVENT_SHOWN:
@@ -385,62 +511,70 @@ class SdlHost final : public Host {
     const bool alt = (keysym.mod & KMOD_ALT) != 0;
     const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
 
-    // The window's own keys never reach the lesson.
+    // The window's own keys never reach the lesson; nor do the repeats of a
+    // key that answered the leave question and is still held.
+    if (event.repeat && keysym.sym == hostKeyHeld_) return translator_.pressForHost(now());
     if ((enter && alt && !ctrl) || keysym.sym == SDLK_F11) {
+      keepForHost(keysym);
       if (!event.repeat) toggleFullscreen();
       return;
     }
     if (ctrl && !alt && keysym.sym == SDLK_q) {
+      keepForHost(keysym);
       if (!event.repeat) askToLeave();
       return;
     }
     if (ctrl && !alt && keysym.sym == SDLK_c) {
+      keepForHost(keysym);
       if (!event.repeat) copyText();
       return;
     }
-
-    if (isModifierKey(keysym.sym)) return;
-    if (enter) return hold(kReturnKey);
-    if (keysym.sym == SDLK_BACKSPACE || keysym.sym == SDLK_KP_BACKSPACE) return hold(kBackspaceKey);
-    if (!mayYieldText(keysym)) return hold(kNonCharacterKey);
-    // Its text input follows, and it is the text that counts.
-    if (held_.size() < kMaxHeldEntries) held_.push_back(HeldKeys{{}, false, now()});
-  }
-
-  void handleText(const char* utf8) {
-    std::u32string text = toUtf32(utf8);
-    if (text.empty()) return;
-    for (HeldKeys& held : held_) {
-      if (held.resolved) continue;
-      held.keys = std::move(text);
-      held.resolved = true;
+    if (question_) {
+      if (isModifierKey(keysym.sym)) return;
+      keepForHost(keysym);
+      if (const auto input = questionInput(keysym)) {
+        if (const auto answer = question_->take(*input)) return answerQuestion(*answer);
+        showQuestion();
+      }
       return;
     }
-    // Text with no key press waiting for it: an input method's commit.
-    if (held_.size() < kMaxHeldEntries) held_.push_back(HeldKeys{std::move(text), true, now()});
+    translator_.press(pressedKey(keysym), chordOf(keysym), now());
   }
 
-  void hold(Key key) {
-    if (held_.size() < kMaxHeldEntries) held_.push_back(HeldKeys{std::u32string(1, key), true, now()});
+  void keepForHost(const SDL_Keysym& keysym) {
+    translator_.pressForHost(now());
+    hostKeyHeld_ = keysym.sym;
+  }
+
+  void handleClick(const SDL_MouseButtonEvent& event) {
+    const auto choice = choiceUnder(event.x, event.y);
+    if (event.type == SDL_MOUSEBUTTONDOWN) {
+      pressedChoice_ = choice;
+      return;
+    }
+    // A click is a press and a release on the same choice.
+    if (choice && choice == pressedChoice_) answerQuestion(*choice);
+    pressedChoice_.reset();
+  }
+
+  // The choice under a point of the window, which the renderer may show at
+  // another resolution than its size in screen coordinates.
+  std::optional<LeaveChoice> choiceUnder(int x, int y) {
+    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    if (windowW <= 0 || windowH <= 0) return std::nullopt;
+    const auto point = picturePoint(static_cast<int>(static_cast<long>(x) * outputW / windowW),
+                                    static_cast<int>(static_cast<long>(y) * outputH / windowH),
+                                    pictureRect(outputW, outputH));
+    if (!point) return std::nullopt;
+    return leaveChoiceAt(point->x, point->y);
   }
 
   // Hands the held keys to the screen's buffer in the order they were
-  // pressed. A press whose text has not come within the grace time was a key
-  // without a character.
+  // pressed; a full buffer drops the newest keys, as KeyBuffer itself does.
   void deliver(KeyBuffer& keys) {
-    const std::uint64_t t = now();
-    const std::uint64_t grace = ticks(kTextGraceMilliseconds);
-    while (!held_.empty()) {
-      HeldKeys& front = held_.front();
-      if (!front.resolved) {
-        if (t < front.pressedAt + grace) break;
-        front.keys = std::u32string(1, kNonCharacterKey);
-        front.resolved = true;
-      }
-      // A full buffer drops the newest keys, as KeyBuffer itself does.
-      for (Key key : front.keys) keys.push(key);
-      held_.pop_front();
-    }
+    for (Key key : translator_.take(now())) keys.push(key);
   }
 
   // --- the window's own keys --------------------------------------------------
@@ -462,22 +596,33 @@ class SdlHost final : public Host {
     if (screen_) SDL_SetClipboardText(textLayer(*screen_).c_str());
   }
 
-  // The farewell page is the lesson's last wait: nothing is lost by closing.
-  bool atFarewell() const { return screen_ && textRow(*screen_, 20).find("おわり") != std::string::npos; }
+  // --- the leave question -----------------------------------------------------
 
+  // Asks over the picture, except on the farewell page, where nothing is
+  // lost. The lesson stands still until the answer; events, and signals,
+  // are served meanwhile as in any wait.
   void askToLeave() {
-    if (atFarewell()) finish(0);
-    const SDL_MessageBoxButtonData buttons[] = {
-        {0, 1, kLeaveButton},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, kStayButton},
-    };
-    const SDL_MessageBoxData box{
-        SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, window_, kWindowTitle, kLeaveQuestion,
-        SDL_arraysize(buttons), buttons, nullptr};
-    int chosen = 0;
-    // A desktop that cannot ask is not allowed to keep the pupil in.
-    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen == 1) finish(0);
+    if (waitingFor_ == WaitKind::Farewell || leaveWithoutAsking_) finish(0);
+    if (question_) return;
+    question_.emplace();
+    showQuestion();
+    while (question_) waitForEvents(kNoTimeout);
+    // The picture under the question comes back as it was.
+    upload();
     render();
+  }
+
+  void showQuestion() {
+    std::copy(picture_.begin(), picture_.end(), withQuestion_.begin());
+    drawLeaveQuestion(withQuestion_.data(), question_->marked());
+    upload();
+    render();
+  }
+
+  void answerQuestion(LeaveChoice answer) {
+    if (answer == LeaveChoice::Leave) finish(0);
+    question_.reset();
+    pressedChoice_.reset();
   }
 
   [[noreturn]] void finish(int status) {
@@ -485,13 +630,24 @@ class SdlHost final : public Host {
     throw SessionEnded{};
   }
 
+  [[noreturn]] void fail(std::string why) {
+    exitStatus_ = 1;
+    throw SessionEnded{std::move(why)};
+  }
+
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture*& texture_;  // the session's, which a device reset replaces
   const Screen* screen_ = nullptr;
-  std::vector<std::uint8_t> rgb_;
-  std::deque<HeldKeys> held_;
-  double frequency_ = 1.0;
+  double frequency_;
+  KeyTranslator translator_;
+  std::vector<std::uint32_t> picture_;
+  std::vector<std::uint32_t> withQuestion_;
+  std::optional<LeaveQuestion> question_;
+  bool leaveWithoutAsking_ = false;
+  std::optional<LeaveChoice> pressedChoice_;
+  std::optional<WaitKind> waitingFor_;
+  SDL_Keycode hostKeyHeld_ = SDLK_UNKNOWN;
   std::uint64_t holdTicks_ = 0;
   std::uint64_t lastShownAt_ = 0;
   std::uint64_t shownVersion_ = 0;
@@ -499,6 +655,7 @@ class SdlHost final : public Host {
   int restoreW_;
   int restoreH_;
   bool fullscreen_;
+  PixelSize screenSize_;
   int exitStatus_ = 0;
 };
 
@@ -509,7 +666,7 @@ int runDesktop(const DesktopOptions& options) {
     reportNoWindow("no display");
     return 2;
   }
-  installSignalHandlers();
+  holdTerminatingSignals();
   // Keys reach the lesson as the pupil presses them, never through an input
   // method's composition (a Japanese input method would hold back digits and
   // Return and then commit full-width characters, which the answer entry
@@ -533,25 +690,26 @@ int runDesktop(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!startVideo()) {
     reportNoWindow(SDL_GetError());
     SDL_Quit();
     return 2;
   }
 
   SdlSession sdl;
+  const PixelSize screen = screenSize();
   const int scale = chooseScale(options.scale);
-  const int windowW = kPageWidth * scale;
-  const int windowH = kPageHeight * scale;
+  const PixelSize size = boundedWindowSize(PixelSize{kPageWidth * scale, kPageHeight * scale}, screen);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.window =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowW, windowH, flags);
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
   if (!sdl.window) {
     reportNoWindow(SDL_GetError());
     return 2;
   }
   SDL_SetWindowMinimumSize(sdl.window, kPageWidth / 2, kPageHeight / 2);
+  SDL_SetWindowMaximumSize(sdl.window, screen.w, screen.h);
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl.renderer)
@@ -562,20 +720,25 @@ int runDesktop(const DesktopOptions& options) {
     return 2;
   }
   SDL_StartTextInput();
+  // Destroyed before the session, so that no event is pushed into SDL as it
+  // shuts down.
+  SignalWatcher signals;
 
-  SdlHost host(sdl, options.fullscreen, windowW, windowH);
-  Screen screen(host);
-  host.attach(screen);
+  SdlHost host(sdl, options.fullscreen, size.w, size.h, screen);
+  Screen lessonScreen(host);
+  host.attach(lessonScreen);
+  if (options.diagram) host.leaveWithoutAsking();
   LessonState state;
   LessonDiagrams diagrams;
-  Lesson lesson{screen, state, lessonFrameScript(), diagrams};
+  Lesson lesson{lessonScreen, state, lessonFrameScript(), diagrams};
   try {
     if (options.diagram) {
-      runDiagramSession(screen, diagrams, *options.diagram);
+      runDiagramSession(lessonScreen, diagrams, *options.diagram);
     } else {
       runLesson(lesson);
     }
-  } catch (const SessionEnded&) {
+  } catch (const SessionEnded& ended) {
+    if (!ended.failure.empty()) std::fprintf(stderr, "morvalix: %s\n", ended.failure.c_str());
     return host.exitStatus();
   }
   return 0;
@@ -586,11 +749,13 @@ std::string desktopHelp() {
          "  Alt+Enter, F11   full screen on or off\n"
          "  Ctrl+C           copy the text on the screen to the clipboard\n"
          "  Ctrl+Q           end the lesson (asks first, except on the farewell page);\n"
-         "                   closing the window does the same\n"
+         "                   closing the window does the same. In the question Left,\n"
+         "                   Right or Tab choose and Return answers; Y leaves, N or\n"
+         "                   Escape goes on\n"
          "Every other key goes to the lesson: digits, letters, space, minus, point and\n"
          "comma as typed (also from the keypad), Return or keypad Enter, Backspace;\n"
-         "keys that yield no character (arrows, function keys, Escape) step the waits\n"
-         "for any key.\n";
+         "keys that yield no character (arrows, function keys, Escape, and any key\n"
+         "held with Ctrl or the Windows key) step the waits for any key.\n";
 }
 
 }  // namespace morvalix

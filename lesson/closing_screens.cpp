@@ -57,7 +57,8 @@ void showFarewell(Screen& screen) {
   screen.printLine("限られた命を、精いっぱい生きる事が大切。");
   screen.locate(20, 40);
   screen.printLine("お疲れさまでした。　　　　おわり");
-  waitAnyKey(screen);
+  // Any key, as everywhere; the host learns that nothing is lost by leaving.
+  (void)screen.waitKey(WaitKind::Farewell);
 }
 
 }  // namespace morvalix

@@ -122,7 +122,9 @@ TEST_F(ClosingScreens, FarewellShowsItsThreeLines) {
   EXPECT_EQ(cellsOf(row(10), 15, 26), "ＨＩＶ陰性者も、陽性者も、");
   EXPECT_EQ(cellsOf(row(15), 25, 40), "限られた命を、精いっぱい生きる事が大切。");
   EXPECT_EQ(cellsOf(row(20), 40, 32), "お疲れさまでした。　　　　おわり");
-  EXPECT_EQ(host.count(WaitKind::Key), 1);
+  // Its one wait tells the host that this is the last page.
+  ASSERT_EQ(host.waits.size(), 1u);
+  EXPECT_EQ(host.waits[0].kind, WaitKind::Farewell);
 }
 
 }  // namespace

@@ -38,14 +38,17 @@ constexpr Rgb kMagenta = paletteRgb(5);
 constexpr Rgb kYellow = paletteRgb(6);
 constexpr Rgb kWhite = paletteRgb(7);
 
+// The red, green and blue of a composed XRGB8888 pixel.
+Rgb rgbOf(std::uint32_t xrgb) {
+  return {static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
+          static_cast<std::uint8_t>(xrgb)};
+}
+
 class Picture {
  public:
-  explicit Picture(const Screen& screen) : rgb_(compose(screen)) {}
+  explicit Picture(const Screen& screen) : pixels_(compose(screen)) {}
   // Pixel column px, pixel row py from the top.
-  Rgb at(int px, int py) const {
-    const auto i = static_cast<std::size_t>((py * kPageWidth + px) * 3);
-    return {rgb_[i], rgb_[i + 1], rgb_[i + 2]};
-  }
+  Rgb at(int px, int py) const { return rgbOf(pixels_[static_cast<std::size_t>(py * kPageWidth + px)]); }
   // The 8 x 16 pixels of the cell at (row, column), '#' where the pixel has
   // colour `ink`, '.' where it has `paper`, '?' anywhere else.
   std::vector<std::string> cellArt(int row, int column, Rgb ink, Rgb paper, int cells = 1) const {
@@ -60,10 +63,10 @@ class Picture {
     }
     return rows;
   }
-  const std::vector<std::uint8_t>& bytes() const { return rgb_; }
+  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
 
  private:
-  std::vector<std::uint8_t> rgb_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 // The lesson's set-up: page 0 active and displayed, white on blue, cleared.
@@ -101,9 +104,9 @@ class ComposeTest : public ::testing::Test {
   Screen screen;
 };
 
-TEST_F(ComposeTest, PictureIs640By400RgbTriples) {
-  EXPECT_EQ(kPictureBytes, 768000);
-  EXPECT_EQ(Picture(screen).bytes().size(), 768000u);
+TEST_F(ComposeTest, PictureIs640By400Pixels) {
+  EXPECT_EQ(kPicturePixels, 256000u);
+  EXPECT_EQ(Picture(screen).pixels().size(), 256000u);
 }
 
 TEST_F(ComposeTest, ColourZeroShowsInTheBackgroundColour) {
@@ -144,6 +147,69 @@ TEST_F(ComposeTest, PaletteIsExact) {
   EXPECT_EQ(paletteRgb(5), (Rgb{255, 0, 255}));
   EXPECT_EQ(paletteRgb(6), (Rgb{255, 255, 0}));
   EXPECT_EQ(paletteRgb(7), (Rgb{255, 255, 255}));
+}
+
+// A pixel of colour k in `format`, written out from the format's masks.
+std::uint32_t formatPixel(const PixelFormat& format, int k) {
+  return format.opaque | (k & 4 ? format.red : 0) | (k & 2 ? format.green : 0) | (k & 1 ? format.blue : 0);
+}
+
+struct FormatCase {
+  const char* name;
+  PixelFormat format;
+  std::array<std::uint32_t, kColorCount> pixels;  // colours 0-7
+};
+
+const FormatCase kFormats[] = {
+    {"XRGB8888", kXrgb8888, {0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF}},
+    {"RGBA8888",
+     kRgba8888,
+     {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF}},
+    // Channels in every byte but the lowest, which is always set.
+    {"BGRA8888",
+     {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
+     {0x000000FF, 0xFF0000FF, 0x00FF00FF, 0xFFFF00FF, 0x0000FFFF, 0xFF00FFFF, 0x00FFFFFF, 0xFFFFFFFF}},
+};
+
+TEST_F(ComposeTest, EachFormatGivesEveryColourItsOwnPixel) {
+  // Colours 1-7 on the page, colour 0 in the background colour, and a stroke
+  // of each colour over the page.
+  for (int k = 1; k < kColorCount; ++k) fillCells(1, 1 + 2 * k, 2, k);
+  for (int k = 0; k < kColorCount; ++k) printAt(3, 1 + 2 * k, "■", k);
+  const auto glyph = findGlyph(U'■');
+  ASSERT_TRUE(glyph.has_value());
+  // The first stroke pixel of the glyph.
+  int gx = 0, gy = 0;
+  const int w = glyph->width;
+  for (int i = 0; i < w * kCellHeight && !glyph->pixelSet(i % w, i / w); ++i) {
+    gx = (i + 1) % w;
+    gy = (i + 1) / w;
+  }
+  ASSERT_TRUE(glyph->pixelSet(gx, gy));
+  for (const auto& c : kFormats) {
+    for (int k = 0; k < kColorCount; ++k) ASSERT_EQ(formatPixel(c.format, k), c.pixels[static_cast<std::size_t>(k)]);
+    for (int background : {0, 3}) {
+      screen.setColors(7, background);
+      const auto picture = compose(screen, c.format);
+      auto at = [&](int px, int py) { return picture[static_cast<std::size_t>(py * kPageWidth + px)]; };
+      EXPECT_EQ(at(0, 0), c.pixels[static_cast<std::size_t>(background)]) << c.name;
+      for (int k = 1; k < kColorCount; ++k) {
+        EXPECT_EQ(at(2 * k * kCellWidth + 3, 5), c.pixels[static_cast<std::size_t>(k)]) << c.name << " colour " << k;
+      }
+      for (int k = 0; k < kColorCount; ++k) {
+        EXPECT_EQ(at(2 * k * kCellWidth + gx, 2 * kCellHeight + gy), c.pixels[static_cast<std::size_t>(k)])
+            << c.name << " text colour " << k;
+      }
+    }
+  }
+}
+
+TEST_F(ComposeTest, ColourNumbersComeBackFromXrgbPixels) {
+  for (int k = 0; k < kColorCount; ++k) {
+    EXPECT_EQ(colorNumber(formatPixel(kXrgb8888, k)), k);
+    // Bits outside the channels' top bits do not count.
+    EXPECT_EQ(colorNumber(formatPixel(kXrgb8888, k) | 0xFF000000u), k);
+  }
 }
 
 TEST_F(ComposeTest, EveryPixelOfThePageIsShownInPlace) {
@@ -296,7 +362,7 @@ TEST_F(ComposeTest, TheBottomRightCellIsComposedLikeAnyOther) {
 TEST_F(ComposeTest, WritingIntoACallersBufferMatchesTheReturnedPicture) {
   fillCells(2, 2, 6, 6);
   printAt(2, 1, "フレーム得点ＨＩＶ", 5);
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(kPictureBytes), 0xAB);
+  std::vector<std::uint32_t> buffer(kPicturePixels, 0xABABABAB);
   compose(screen, buffer.data());
   EXPECT_EQ(buffer, compose(screen));
 }
@@ -322,8 +388,7 @@ void expectMatchesReference(const Screen& screen, const std::string& what) {
   int wrong = 0;
   for (int py = 0; py < kPageHeight; ++py) {
     for (int px = 0; px < kPageWidth; ++px) {
-      const auto i = static_cast<std::size_t>((py * kPageWidth + px) * 3);
-      const Rgb got{picture[i], picture[i + 1], picture[i + 2]};
+      const Rgb got = rgbOf(picture[static_cast<std::size_t>(py * kPageWidth + px)]);
       if (got != referencePixel(screen, px, py) && ++wrong <= 5) {
         ADD_FAILURE() << what << ": pixel (" << px << ", " << py << ")";
       }
@@ -378,6 +443,26 @@ TEST_F(ComposeTest, RandomScreensMatchTheRulesPixelByPixel) {
     screen.locate(1 + r.below(kTextRows - 1), 1 + r.below(kTextColumns - 1));
     screen.print(round % 2 ? "B" : "点");
     expectMatchesReference(screen, "one cell changed, round " + std::to_string(round));
+  }
+}
+
+TEST_F(ComposeTest, RandomScreensShowTheSameColoursInEveryFormat) {
+  Scramble r{777};
+  for (int round = 0; round < 4; ++round) {
+    screen.setPages(0, r.below(2));
+    scribble(screen, r, 20, 30);
+    screen.setColors(7, r.below(kColorCount));
+    const auto xrgb = compose(screen);
+    for (const auto& c : kFormats) {
+      const auto picture = compose(screen, c.format);
+      int wrong = 0;
+      for (std::size_t i = 0; i < kPicturePixels; ++i) {
+        if (picture[i] != formatPixel(c.format, colorNumber(xrgb[i])) && ++wrong <= 5) {
+          ADD_FAILURE() << c.name << ", round " << round << ": pixel " << i;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << c.name;
+    }
   }
 }
 

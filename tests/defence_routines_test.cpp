@@ -138,7 +138,7 @@ TEST_P(AdvanceBacteria, ThreeBacteriaStepRightAndTheCaptionComesAfterTheThreshol
   };
   advanceBacteria(stage.screen, stage.sprites, threshold, {6, 5, "細菌が侵入"});
 
-  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(18, WaitKind::Key));
+  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(18, WaitKind::SingleKey));
   for (int wait = 1; wait <= 18; ++wait) {
     EXPECT_EQ(captionShown[static_cast<std::size_t>(wait - 1)], wait >= firstWaitWithCaption) << "wait " << wait;
     EXPECT_TRUE(pageAsExpected[static_cast<std::size_t>(wait - 1)]) << "only step " << wait << "'s bacteria";
@@ -197,7 +197,7 @@ TEST(AntibodyBurst, SpreadsFromBelowTheBCellToBelowTheBacteriaAndLeavesNineMarks
       {{10, 53}, {9, 51}, {8, 49}, {7, 47}, {5, 43}, {9, 47}, {5, 41}, {9, 45}, {5, 45}, {7, 49}, {9, 43}},
       {{8, 49}, {7, 47}, {5, 43}, {9, 47}, {5, 41}, {9, 45}, {5, 45}, {7, 49}, {9, 43}},
   };
-  EXPECT_EQ(stage.host.waits, std::vector<WaitKind>(7, WaitKind::Key));
+  EXPECT_EQ(stage.host.waits, std::vector<WaitKind>(7, WaitKind::SingleKey));
   EXPECT_EQ(atWaits, expected);
   // The last group comes without a wait.
   const Marks nine{{5, 41}, {5, 43}, {5, 45}, {7, 47}, {7, 49}, {7, 51}, {9, 43}, {9, 45}, {9, 47}};
@@ -214,7 +214,7 @@ TEST(MacrophageSortie, WalksOutAndBackOneBlockAStepWithThirtyThreeWaits) {
   stage.host.onWait = [&](const Screen& screen, WaitKind) { atWaits.push_back(screen.page(0)); };
   macrophageSortie(stage.screen, stage.sprites);
 
-  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(33, WaitKind::Key));
+  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(33, WaitKind::SingleKey));
   for (int k = 1; k <= 16; ++k)
     EXPECT_EQ(atWaits[static_cast<std::size_t>(k - 1)], picture({{active, {79 + 11 * k, 32 + 10 * k}}}))
         << "walk out, step " << k;
@@ -353,7 +353,7 @@ TEST_P(DefenceSequence, ShowsTheTextsItIsGivenEachAtItsStepInFiftyEightWaits) {
   };
   defenceSequence(stage.screen, stage.sprites, texts);
 
-  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(58, WaitKind::Key));
+  ASSERT_EQ(stage.host.waits, std::vector<WaitKind>(58, WaitKind::SingleKey));
   std::vector<int> expectedPauses(20, 30);
   expectedPauses.insert(expectedPauses.end(), 20, 100);
   EXPECT_EQ(stage.host.pauses, expectedPauses);

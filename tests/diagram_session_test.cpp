@@ -37,7 +37,7 @@ TEST(DiagramNames, EachNameAndDiagramMeetOnce) {
 
 struct Seen {
   WaitKind kind;
-  std::vector<std::uint8_t> picture;
+  std::vector<std::uint32_t> picture;
   std::string text;
 };
 

@@ -198,7 +198,7 @@ std::vector<Key> playDescription(const GoldenRun& run) {
   std::vector<Key> typed;
   std::u32string pending;
   std::size_t yStep = 0;
-  WaitKind previous = WaitKind::Key;
+  WaitKind previous = WaitKind::SingleKey;
 
   test_support::ScriptedHost host;
   LessonState state;

@@ -48,9 +48,9 @@ TEST(HivInfectionAndOnset, TakesOneHundredKeysAndThreeYsInItsScenes) {
   showHivInfectionAndOnset(stage.screen, stage.sprites);
   // Scenes 1 and 2 take 15 + 58 keys, scene 3 takes 27; scenes 2, 3 and 5
   // each end with the wait for Y.
-  std::vector<WaitKind> expected(73, WaitKind::Key);
+  std::vector<WaitKind> expected(73, WaitKind::SingleKey);
   expected.push_back(WaitKind::Y);
-  expected.insert(expected.end(), 27, WaitKind::Key);
+  expected.insert(expected.end(), 27, WaitKind::SingleKey);
   expected.push_back(WaitKind::Y);
   expected.push_back(WaitKind::Y);
   EXPECT_EQ(stage.host.waits, expected);
@@ -148,8 +148,8 @@ TEST(HivInfectionAndOnset, SceneThreeShowsTheTriadAgainAfterTheTCellIsGone) {
   std::vector<Page> pages;
   std::vector<std::string> texts;
   stage.host.onWait = [&](const Screen& screen, WaitKind kind) {
-    if (kind == WaitKind::Key) ++keyWait;
-    if ((kind == WaitKind::Key && (keyWait == 74 || keyWait == 79)) ||
+    if (kind == WaitKind::SingleKey) ++keyWait;
+    if ((kind == WaitKind::SingleKey && (keyWait == 74 || keyWait == 79)) ||
         (kind == WaitKind::Y && stage.host.count(WaitKind::Y) == 2)) {
       pages.push_back(screen.page(0));
       texts.push_back(textLayer(screen));

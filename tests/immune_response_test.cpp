@@ -38,7 +38,7 @@ constexpr const char* kTitle = "免疫反応　　　　スペースバーを押
 TEST(ImmuneResponse, TakesFiftyEightKeysOfAnyKindThenAY) {
   Stage stage;
   showImmuneResponse(stage.screen, stage.sprites);
-  std::vector<WaitKind> expected(58, WaitKind::Key);
+  std::vector<WaitKind> expected(58, WaitKind::SingleKey);
   expected.push_back(WaitKind::Y);
   EXPECT_EQ(stage.host.waits, expected);
 }
@@ -58,7 +58,7 @@ TEST(ImmuneResponse, ShowsEachStageOfTheDefenceAtItsKeyPress) {
   std::vector<bool> spikeTipCut;
   int keyWait = 0;
   stage.host.onWait = [&](const Screen& screen, WaitKind kind) {
-    if (kind == WaitKind::Key) ++keyWait;
+    if (kind == WaitKind::SingleKey) ++keyWait;
     if (keyWait == 4 || keyWait == 5 || keyWait == 18 || keyWait == 19 || keyWait == 26 || kind == WaitKind::Y) {
       texts.push_back(textLayer(screen));
       wokenMacrophage.push_back(macrophageAtRestPosition(screen, stage.sprites[SpriteId::MacrophageA]));

@@ -159,6 +159,9 @@ TEST_F(LessonEngine, RightAtOnceIsOnePassWithEveryBonus) {
   }
   EXPECT_EQ(diagrams.builds, 1);
   EXPECT_EQ(diagrams.played, std::vector<DiagramId>{DiagramId::WhiteBloodCellChart});
+  // Only the last wait, the farewell's, says that the lesson is at its end.
+  EXPECT_EQ(host.count(WaitKind::Farewell), 1);
+  EXPECT_EQ(host.waits.back().kind, WaitKind::Farewell);
 }
 
 TEST_F(LessonEngine, WrongThreeTimesThenRightIsOwedInThreeMorePasses) {

@@ -47,7 +47,7 @@ class ProgressionChartTest : public ::testing::Test {
 
 TEST_F(ProgressionChartTest, TakesFourteenKeysThenY) {
   play();
-  EXPECT_EQ(host.count(WaitKind::Key), kWaits);
+  EXPECT_EQ(host.count(WaitKind::SingleKey), kWaits);
   EXPECT_EQ(host.count(WaitKind::Y), 1);
   EXPECT_FALSE(host.keysLeft());
 }
@@ -58,7 +58,7 @@ TEST_F(ProgressionChartTest, AnyKeyStepsAWaitAndOtherKeysKeepTheLastWaitWaiting)
   host.type(" \ra");
   host.type("y");
   showProgressionChart(screen);
-  EXPECT_EQ(host.count(WaitKind::Key), kWaits);
+  EXPECT_EQ(host.count(WaitKind::SingleKey), kWaits);
   EXPECT_EQ(host.count(WaitKind::Y), 4);
   for (std::size_t i = kWaits; i < host.shots.size(); ++i) {
     EXPECT_TRUE(startsWith(host.shots[i].text[22], "Y を押して下さい　")) << i;

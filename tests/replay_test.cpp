@@ -129,6 +129,11 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
   }
   // No temporary file is left beside it.
   EXPECT_EQ(test_support::namesIn(dir), (std::vector<std::string>{"keys", "t.jsonl"}));
+  // The farewell's wait keeps the transcript's kind of a single-key wait.
+  ASSERT_GE(records.size(), 2u);
+  const std::string& farewell = records[records.size() - 2];
+  EXPECT_NE(farewell.find("おわり"), std::string::npos);
+  EXPECT_NE(farewell.find("\"kind\": \"key\", "), std::string::npos) << farewell;
 }
 
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {

@@ -73,7 +73,8 @@ class RandomPupil {
       case WaitKind::Y:
         if (chance(0.7)) return chance(0.5) ? U"y" : U"Y";
         return std::u32string(1, anyKey());
-      case WaitKind::Key:
+      case WaitKind::SingleKey:
+      case WaitKind::Farewell:
         break;
     }
     if (chance(0.8)) return chance(0.7) ? U" " : U"\r";

@@ -65,7 +65,7 @@ class WhiteBloodCellChartTest : public ::testing::Test {
 
 TEST_F(WhiteBloodCellChartTest, TakesSeventyOneKeysThenY) {
   play();
-  EXPECT_EQ(host.count(WaitKind::Key), kWaits);
+  EXPECT_EQ(host.count(WaitKind::SingleKey), kWaits);
   EXPECT_EQ(host.count(WaitKind::Y), 1);
   EXPECT_EQ(host.shots.back().kind, WaitKind::Y);
   EXPECT_FALSE(host.keysLeft());
@@ -77,7 +77,7 @@ TEST_F(WhiteBloodCellChartTest, AnyKeyStepsAWaitButOnlyYEndsTheChart) {
   host.type(" \rnq");
   host.type("Y");
   showWhiteBloodCellChart(screen, sprites, tCell);
-  EXPECT_EQ(host.count(WaitKind::Key), kWaits);
+  EXPECT_EQ(host.count(WaitKind::SingleKey), kWaits);
   EXPECT_EQ(host.count(WaitKind::Y), 5);
   for (std::size_t i = kWaits; i < host.shots.size(); ++i) {
     EXPECT_TRUE(startsWith(host.shots[i].text[22], "Y を押して下さい　")) << i;
@@ -252,10 +252,10 @@ TEST_F(WhiteBloodCellChartTest, LessonBindingPlaysTheChartsByTheirNames) {
   EXPECT_EQ(diagrams.sprites()[SpriteId::RedDisc], sprites[SpriteId::RedDisc]);
   host.type(std::string(kWaits, ' ') + "y");
   diagrams.play(DiagramId::WhiteBloodCellChart, screen);
-  EXPECT_EQ(host.count(WaitKind::Key), kWaits);
+  EXPECT_EQ(host.count(WaitKind::SingleKey), kWaits);
   host.type(std::string(14, ' ') + "y");
   diagrams.play(DiagramId::ProgressionChart, screen);
-  EXPECT_EQ(host.count(WaitKind::Key), kWaits + 14);
+  EXPECT_EQ(host.count(WaitKind::SingleKey), kWaits + 14);
   EXPECT_EQ(host.count(WaitKind::Y), 2);
   EXPECT_TRUE(startsWith(host.shots.back().text[0], "                         エイズが発症するまで"));
 }

@@ -5,21 +5,22 @@
 # at the same wait (`morvalix --replay KEYS --shots DIR` writes one picture
 # per wait; after k keys the lesson stands at wait k + 1). Every check polls
 # the window until it shows the expected picture; it fails when the picture
-# stands still without being it.
+# stands still without being it. The leave question is compared with the
+# replay's picture with the question drawn over it by QUESTION_OVERLAY.
 #
-#   window_test.sh MORVALIX
+#   window_test.sh MORVALIX QUESTION_OVERLAY
 #
 # Exits 77 (skipped) when xvfb-run or xdotool is missing. The full-screen
 # check needs a window manager (jwm or openbox) and is left out without one.
 
 set -u
 
-if [ $# -lt 1 ]; then
-  echo "usage: $0 MORVALIX" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 MORVALIX QUESTION_OVERLAY" >&2
   exit 2
 fi
 
-if [ "${2:-}" != "--inside" ]; then
+if [ "${3:-}" != "--inside" ]; then
   for tool in xvfb-run xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed"
@@ -28,11 +29,12 @@ if [ "${2:-}" != "--inside" ]; then
   done
 fi
 bin=$(realpath "$1")
-if [ "${2:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$bin" --inside
+overlay=$(realpath "$2")
+if [ "${3:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$bin" "$overlay" --inside
 fi
 
-for tool in xwd xwininfo convert compare; do
+for tool in xwd xwininfo convert compare perl; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "FAIL: $tool is needed to capture and compare the window" >&2
     exit 1
@@ -45,16 +47,17 @@ wm_pid=""
 failed=0
 
 cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null; fi
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null; fi
   if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; fi
   if [ "$failed" = 0 ]; then rm -rf "$work"; else echo "pictures of the failure are in $work" >&2; fi
 }
 trap cleanup EXIT
 
 # Under the sanitizers: what the system's X and D-Bus libraries keep to the
-# end of the process is theirs, not a leak of the program.
+# end of the process is theirs, not a leak of the program. Their list is not
+# printed, so that standard error holds only the program's own lines.
 printf 'leak:libdbus-1.so\nleak:libX11.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0"
 
 fail() {
   failed=1
@@ -94,19 +97,24 @@ repeat() {  # repeat N WORD
   for ((i = 0; i < $1; i++)); do printf '%s ' "$2"; done
 }
 
-# The session is run twice: first to write down the lesson's keys for the
-# replay ("plan"), then against the window ("play").
+# The session is run first to write down the lesson's keys for the replay
+# ("plan"), then against the window ("play"), and again only as far as the
+# wait `target` ("upto").
 mode=plan
 count=0
+target=0
 
 press() {  # press KEY... : keys for the lesson
-  if [ $mode = plan ]; then
-    local key
-    for key in "$@"; do keychar "$key" >>"$work/keys"; done
-  else
-    xdotool key --delay 15 "$@"
-  fi
-  count=$((count + $#))
+  local key batch=()
+  for key in "$@"; do
+    case $mode in
+      plan) keychar "$key" >>"$work/keys" ;;
+      play) batch+=("$key") ;;
+      upto) if [ $count -lt $((target - 1)) ]; then batch+=("$key"); fi ;;
+    esac
+    count=$((count + 1))
+  done
+  if [ ${#batch[@]} -gt 0 ]; then xdotool key --delay 15 "${batch[@]}"; fi
 }
 
 expected() { printf '%s/shots/%06d.png' "$work" $((count + 1)); }
@@ -163,32 +171,65 @@ await_boxed() {  # await_boxed FILE WHAT
 }
 
 expect() {  # expect WHAT : the window shows the replay's picture at this wait
-  [ $mode = play ] || return 0
+  case $mode in
+    plan) return 0 ;;
+    upto) [ $((count + 1)) -le $target ] || return 0 ;;
+  esac
   await_picture "$(expected)" "$1"
-  note "$1 (wait $((count + 1)))"
+  [ $mode = upto ] || note "$1 (wait $((count + 1)))"
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The program runs under a small Perl parent that writes down how it ended,
+# "exit N" or "signal N": the shell's own status would say 143 both for
+# exit(143) and for death by SIGTERM.
+runner='my ($pidfile, $statusfile, @command) = @ARGV;
+my $child = fork;
+defined $child or die "fork: $!";
+if ($child == 0) { exec @command or exit 127; }
+open(my $p, ">", "$pidfile.new") or die; print $p "$child\n"; close $p; rename "$pidfile.new", $pidfile;
+waitpid($child, 0);
+my $s = $?;
+open(my $f, ">", "$statusfile.new") or die;
+print $f (($s & 127) ? "signal " . ($s & 127) : "exit " . ($s >> 8)), "\n";
+close $f; rename "$statusfile.new", $statusfile;'
+
+signalled_at=""
+
+signal_window() {  # signal_window SIGNAL
+  signalled_at=$(now_ms)
+  kill -"$1" "$pid"
 }
 
 await_exit() {  # await_exit STATUS WHAT
-  local deadline=$((SECONDS + 10)) status
-  while kill -0 "$pid" 2>/dev/null; do
+  local deadline=$((SECONDS + 10)) ended took=""
+  while [ ! -f "$work/status" ]; do
     [ $SECONDS -lt $deadline ] || fail "$2: the program is still running"
-    sleep 0.05
+    sleep 0.01
   done
-  wait "$pid"
-  status=$?
+  [ -n "$signalled_at" ] && took=", $(($(now_ms) - signalled_at)) ms after the signal"
+  signalled_at=""
+  ended=$(cat "$work/status")
+  wait "$runner_pid" 2>/dev/null
   pid=""
-  [ "$status" = "$1" ] || fail "$2: exit status $status, expected $1"
-  note "$2 (exit status $status)"
+  [ "$ended" = "exit $1" ] || fail "$2: the program ended by \"$ended\", expected \"exit $1\""
+  note "$2 (exit status $1$took)"
 }
 
-# The question to leave is a window of its own with the window's title.
-windows_named() { xwininfo -root -tree | grep -c 'MORVALIX'; }
-question_window() { xwininfo -root -tree | grep 'MORVALIX' | grep -v '"morvalix"' | awk '{print $1}' | head -1; }
+# Processes whose parent is the program.
+children() { grep -l "^PPid:[[:space:]]*$pid\$" /proc/[0-9]*/status 2>/dev/null; }
 
 start_window() {  # start_window [SCALE]
-  "$bin" --scale "${1:-1}" 2>"$work/stderr" &
-  pid=$!
+  rm -f "$work/pid" "$work/status"
+  perl -e "$runner" "$work/pid" "$work/status" "$bin" --scale "${1:-1}" 2>"$work/stderr" &
+  runner_pid=$!
   local deadline=$((SECONDS + 10))
+  while [ ! -f "$work/pid" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the program did not start"
+    sleep 0.01
+  done
+  pid=$(cat "$work/pid")
   win=""
   while [ -z "$win" ]; do
     [ $SECONDS -lt $deadline ] || fail "no window appeared"
@@ -228,24 +269,7 @@ window_keys_reach_nothing() {
     note "Ctrl+C steps no wait (xclip is missing, the copied text is not read back)"
   fi
 
-  xdotool key ctrl+q
-  local deadline=$((SECONDS + 10))
-  while [ "$(windows_named)" -lt 2 ]; do
-    [ $SECONDS -lt $deadline ] || fail "Ctrl+Q asked nothing"
-    sleep 0.05
-  done
-  local dialog
-  dialog=$(question_window)
-  if [ -n "$wm_pid" ]; then xdotool windowactivate --sync "$dialog" >/dev/null 2>&1; else xdotool windowfocus --sync "$dialog"; fi
-  xdotool key Escape
-  while [ "$(windows_named)" -gt 1 ]; do
-    [ $SECONDS -lt $deadline ] || fail "the question to leave did not go away on Escape"
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null || fail "the lesson ended although the pupil chose to go on"
-  focus_window
-  await_picture "$exp" "Ctrl+Q, then 続ける"
-  note "Ctrl+Q asks first; Escape goes on with the lesson"
+  leave_question_goes_on "$exp"
 
   # Another shape: the picture stays at its whole factor, centred in black.
   # The window manager may trim the size asked for; the picture is expected
@@ -272,13 +296,83 @@ window_keys_reach_nothing() {
   fi
 }
 
+# --- the leave question ------------------------------------------------------
+read -r _ leave_x leave_y < <("$overlay" --choices | grep '^leave ')
+read -r _ stay_x stay_y < <("$overlay" --choices | grep '^stay ')
+
+# The picture PNG with the question over it, each choice marked:
+# $work/q-stay.png and $work/q-leave.png.
+question_pictures() {  # question_pictures PNG
+  convert "$1" "ppm:$work/under.ppm" || fail "cannot convert $1"
+  local choice
+  for choice in stay leave; do
+    "$overlay" "$work/under.ppm" "$choice" "$work/question.ppm" && convert "$work/question.ppm" "png:$work/q-$choice.png" ||
+      fail "cannot draw the question over $1"
+  done
+}
+
+ask() {  # ask WHAT : Ctrl+Q; the question stands over the picture, 続ける marked
+  xdotool key ctrl+q
+  await_picture "$work/q-stay.png" "$1"
+}
+
+click_at() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+
+# Every way of answering 続ける brings back the picture the question stood
+# over, and the lesson where it stood: keys typed meanwhile reach nothing.
+leave_question_goes_on() {  # leave_question_goes_on PICTURE
+  local exp=$1 step answer
+  question_pictures "$exp"
+  ask "Ctrl+Q asks over the picture"
+  [ -z "$(children)" ] || fail "the leave question runs in a process of its own: $(children)"
+  note "Ctrl+Q asks in the window itself, 続ける marked, no other process"
+  xdotool key 3 space BackSpace
+  for step in Left:leave Right:stay Tab:leave Tab:stay Left:leave Left:leave; do
+    xdotool key "${step%:*}"
+    await_picture "$work/q-${step#*:}.png" "${step%:*} in the question"
+  done
+  note "Left, Right and Tab move the mark"
+  xdotool key Escape
+  await_picture "$exp" "Escape with 終了する marked"
+  note "Escape goes on whichever is marked; the picture under the question is unchanged"
+  for answer in Return n N; do
+    ask "Ctrl+Q again"
+    xdotool key "$answer"
+    await_picture "$exp" "$answer answers 続ける"
+  done
+  note "Return on 続ける, n and N go on"
+  ask "Ctrl+Q for a click"
+  click_at 5 5
+  click_at "$(((leave_x + stay_x) / 2))" "$leave_y"
+  sleep 0.3
+  await_picture "$work/q-stay.png" "a click beside the choices"
+  click_at "$stay_x" "$stay_y"
+  await_picture "$exp" "a click on 続ける"
+  focus_window
+  note "clicks beside the choices do nothing; a click on 続ける goes on"
+}
+
+# Every way of answering 終了する ends the program with status 0.
+leave_question_leaves() {
+  local answer
+  question_pictures "$work/shots/000001.png"
+  for answer in "Tab Return" "Left Return" "Right Left Return" "Tab Tab Tab Return" y Y click; do
+    start_window
+    count=0
+    expect "the title screen"
+    ask "Ctrl+Q on the title screen"
+    if [ "$answer" = click ]; then click_at "$leave_x" "$leave_y"; else xdotool key $answer; fi
+    await_exit 0 "the question answered by $answer leaves"
+  done
+}
+
 session() {
   count=0
   expect "the title screen"
   press Return
   expect "frame 2 asks for its answer"
-  press 2 BackSpace 3
-  expect "Backspace takes the 2 back, 3 stands"
+  press 2 BackSpace ctrl+1 3
+  expect "Backspace takes the 2 back, Ctrl+1 types nothing, 3 stands"
   press Return
   expect "the right answer is booked"
   window_keys_reach_nothing
@@ -331,6 +425,35 @@ session() {
   expect "the farewell"
 }
 
+# Brings a new window into STATE: "waiting" for a key on the title screen,
+# the "question" open over it, or "pausing" amid the immune response's
+# flashes.
+reach() {  # reach STATE
+  start_window
+  case $1 in
+    waiting)
+      count=0
+      expect "the title screen"
+      ;;
+    question)
+      count=0
+      expect "the title screen"
+      question_pictures "$work/shots/000001.png"
+      ask "the question is open"
+      ;;
+    pausing)
+      mode=upto
+      target=$flash_wait
+      session
+      count=$((target - 1))
+      expect "the wait before the flashes"
+      mode=play
+      xdotool key space
+      sleep 0.2
+      ;;
+  esac
+}
+
 # --- plan: the keys, and the replay's pictures at every wait ------------------
 : >"$work/keys"
 session
@@ -338,6 +461,11 @@ mkdir "$work/shots"
 "$bin" --replay "$work/keys" --shots "$work/shots" >"$work/transcript" ||
   fail "the replay of the planned keys failed"
 grep -q '"end": "out-of-keys"' "$work/transcript" || fail "the planned keys do not stop at the farewell"
+# Where the lesson pauses for long: the wait of the immune response after
+# which the signals flash (0.6 s and 2 s of pauses) before the next one.
+flash_wait=$(grep -n 'Ｔ細胞から指令が出る' "$work/transcript" | head -1 | cut -d: -f1)
+[ -n "$flash_wait" ] || fail "the planned keys never reach the immune response's signals"
+flash_wait=$((flash_wait - 1))
 
 # --- play: the same keys into the window --------------------------------------
 mode=play
@@ -347,9 +475,11 @@ session
 xdotool key ctrl+q
 await_exit 0 "Ctrl+Q on the farewell page closes at once"
 
-# --- signals end the program cleanly ------------------------------------------
-# Without the window manager, whose frame would not fit a window of
-# 1280 x 800 on this screen.
+leave_question_leaves
+
+# --- without a window manager: the scale, and no window beyond the screen -----
+# The window manager's frame would not fit a window of 1280 x 800 on this
+# screen, and without one a window can be made any size.
 if [ -n "$wm_pid" ]; then
   kill "$wm_pid"
   wait "$wm_pid" 2>/dev/null
@@ -360,20 +490,53 @@ start_window 2
 convert "$(expected)" -sample 200% "$work/title2.png"
 await_picture "$work/title2.png" "--scale 2"
 note "--scale 2 shows every pixel as 2 x 2"
-kill -TERM "$pid"
+xdotool windowmove --sync "$win" 0 0
+xdotool windowsize "$win" 20000 20000
+screen_size=$(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+deadline=$((SECONDS + 10))
+until [ "$(window_size)" = "$screen_size" ]; do
+  [ $SECONDS -lt $deadline ] || fail "a window resized to 20000 x 20000 stays $(window_size), larger than the screen ($screen_size)"
+  sleep 0.05
+done
+boxed "$(expected)" "${screen_size%x*}" "${screen_size#*x}" "$work/boxed.png"
+await_picture "$work/boxed.png" "the window cut down to the screen"
+note "a window resized to 20000 x 20000 is cut down to the screen, $screen_size ($(awk '/VmHWM/ {print $2 " " $3}' /proc/"$pid"/status) at most in memory)"
+signal_window TERM
 await_exit 143 "SIGTERM"
-start_window
-expect "the title screen again"
-kill -INT "$pid"
-await_exit 130 "SIGINT"
 
-# --- no display: one line naming the way without a window ----------------------
-env -u DISPLAY -u WAYLAND_DISPLAY "$bin" >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" = 2 ] || fail "without a display the exit status is $status, expected 2"
-[ "$(wc -l <"$work/err")" = 1 ] && grep -q -- '--replay' "$work/err" ||
-  fail "without a display standard error should be one line naming --replay: $(cat "$work/err")"
-note "without a display: $(cat "$work/err")"
+# --- signals end the program at once in every state ---------------------------
+for state in waiting question pausing; do
+  for signal in TERM:143 INT:130 HUP:129; do
+    reach $state
+    signal_window "${signal%:*}"
+    case $state in
+      waiting) what="waiting for a key" ;;
+      question) what="with the leave question open" ;;
+      pausing) what="pausing amid an animation" ;;
+    esac
+    await_exit "${signal#*:}" "SIG${signal%:*} $what"
+  done
+done
+
+# --- no display that answers: one line naming the way without a window --------
+stale=57
+while [ -e "/tmp/.X11-unix/X$stale" ] || [ -e "/tmp/.X$stale-lock" ]; do stale=$((stale + 1)); done
+mkdir -m 700 "$work/runtime"
+no_window() {  # no_window WHAT ENVIRONMENT...
+  local what=$1 status
+  shift
+  env -u SDL_VIDEODRIVER "$@" timeout 10 "$bin" >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" = 2 ] || fail "$what: the exit status is $status, expected 2"
+  [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- '--replay' "$work/err" ||
+    fail "$what: standard error should be one line naming --replay: $(cat "$work/err")"
+  note "$what: $(cat "$work/err")"
+}
+no_window "no display" -u DISPLAY -u WAYLAND_DISPLAY
+no_window "a stale DISPLAY" -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:$stale
+no_window "a stale DISPLAY and a bogus WAYLAND_DISPLAY" DISPLAY=:$stale WAYLAND_DISPLAY=morvalix-no-such-display \
+  XDG_RUNTIME_DIR="$work/runtime"
+no_window "a bogus WAYLAND_DISPLAY alone" -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=morvalix-no-such-display
 
 "$bin" --help | grep -q 'Alt+Enter' || fail "--help does not list the window's keys"
 echo "PASS"

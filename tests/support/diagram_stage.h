@@ -54,7 +54,7 @@ class AnsweringHost final : public Host {
   Key yKey = U'y';
 
   int count(WaitKind kind) const { return static_cast<int>(std::count(waits.begin(), waits.end(), kind)); }
-  int keyWaits() const { return count(WaitKind::Key); }
+  int keyWaits() const { return count(WaitKind::SingleKey); }
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     waits.push_back(kind);
