@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "diagrams/diagrams.h"
 #include "display/compose.h"
 #include "host/diagram_animation.h"
 #include "host/gif_writer.h"
 #include "lesson/diagram_session.h"
+#include "support/diagram_stage.h"
 #include "support/picture_files.h"
 
 namespace morvalix {
@@ -171,6 +173,21 @@ TEST(DiagramAnimation, HoldsEveryWaitAndPauseAndMatchesTheReplay) {
       }
     }
     EXPECT_EQ(wait, waits.size()) << c.name;
+    // The same diagram under a host of the diagram tests: as many waits and
+    // pauses, the pauses as long.
+    diagram_test::AnsweringHost counting;
+    Screen screen(counting);
+    LessonDiagrams binding;
+    runDiagramSession(screen, binding, c.id);
+    EXPECT_EQ(counting.waits.size() + counting.pauses.size(), gif->images.size()) << c.name;
+    std::vector<int> pauseDelays;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].kind == DiagramStep::Kind::Pause) pauseDelays.push_back(gif->images[i].delay);
+    }
+    ASSERT_EQ(pauseDelays.size(), counting.pauses.size()) << c.name;
+    for (std::size_t i = 0; i < pauseDelays.size(); ++i) {
+      EXPECT_EQ(pauseDelays[i] * 10, counting.pauses[i]) << c.name << " pause " << i;
+    }
     EXPECT_EQ(steps.back().kind, DiagramStep::Kind::Y);
     if (c.id == DiagramId::HivInfectionAndOnset || c.id == DiagramId::ImmuneResponse) {
       EXPECT_GT(pauses, 0) << c.name;
