@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libfreetype-dev libpng-dev xfonts-shinonome
+  libsdl2-dev libfreetype-dev libpng-dev libgif-dev xfonts-shinonome
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
   clang libclang-rt-14-dev

@@ -2,13 +2,18 @@
 // The lesson in a desktop window: the composed picture scaled by a whole
 // factor, the pupil's keys as typed, and the window's own keys.
 
+#include <optional>
 #include <string>
+
+#include "content/diagram_binding.h"
 
 namespace morvalix {
 
 struct DesktopOptions {
   int scale = 0;  // 0 = the largest whole factor that fits the desktop
   bool fullscreen = false;
+  // One diagram instead of the lesson; the window closes after its "Y".
+  std::optional<DiagramId> diagram;
 };
 
 // Runs the whole lesson in a window and returns the program's exit status:

@@ -6,12 +6,15 @@
 #include <iostream>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/handout.h"
 #include "host/output_file.h"
 #include "host/replay.h"
+#include "lesson/diagram_session.h"
 #ifdef MORVALIX_WINDOW
 #include "host/desktop.h"
 #endif
@@ -27,6 +30,17 @@ constexpr std::string_view kUsage =
     "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
     "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
     "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
+    "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
+    "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
+    "      as in the lesson); the window closes after its last \"Y\", or at once with Ctrl+Q\n"
+    "      or by closing it, as nothing is lost. NAME is one of:\n"
+    "      white-blood-cells, immune-response, hiv, progression\n"
+    "      (with --replay KEYS: that diagram without a window, its transcript and pictures)\n"
+    "  morvalix --handout DIR\n"
+    "      writes the teacher's handout to DIR (created if missing): DIR/index.html with\n"
+    "      every screen of the lesson, DIR/diagrams/NAME.gif for each diagram, and the notes\n"
+    "      on the lesson's content; an earlier handout in DIR is replaced, any other\n"
+    "      non-empty DIR is refused\n"
     "  morvalix --help | --version\n"
     "\n"
     "options (each at most once; a value may not begin with --: write ./--NAME):\n"
@@ -38,6 +52,8 @@ constexpr std::string_view kUsage =
     "                     replaced only once it is complete\n"
     "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
     "                     of an earlier run (files named by six or more digits + .png)\n"
+    "  --diagram NAME     one diagram instead of the lesson (see above)\n"
+    "  --handout DIR      write the teacher's handout (see above)\n"
     "  --help             this text\n"
     "  --version          the program's version\n";
 
@@ -52,6 +68,8 @@ constexpr KnownOption kOptions[] = {
     {"--shots", "a folder"},
     {"--scale", "a whole number from 1 to 16"},
     {"--fullscreen", ""},
+    {"--diagram", "one of white-blood-cells, immune-response, hiv, progression"},
+    {"--handout", "a folder"},
     {"--help", ""},
     {"-h", ""},
     {"--version", ""},
@@ -111,6 +129,15 @@ int run(const std::vector<std::string_view>& args) {
   }
   const bool fullscreen = has("--fullscreen");
 
+  if (has("--handout")) {
+    if (given.size() > 1) return usageError("--handout takes no other option");
+    return morvalix::runHandout(given["--handout"]);
+  }
+  std::optional<morvalix::DiagramId> diagram;
+  if (has("--diagram") && !(diagram = morvalix::diagramByName(given["--diagram"]))) {
+    return usageError("--diagram needs one of white-blood-cells, immune-response, hiv, progression");
+  }
+
   if (has("--replay")) {
     if (has("--scale") || fullscreen) {
       return usageError("--scale and --fullscreen are options of the window, not of --replay");
@@ -119,6 +146,7 @@ int run(const std::vector<std::string_view>& args) {
     replay.keysPath = given["--replay"];
     replay.transcriptPath = given["--transcript"];
     replay.shotsDir = given["--shots"];
+    replay.diagram = diagram;
     return morvalix::runReplay(replay);
   }
   if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
@@ -126,9 +154,11 @@ int run(const std::vector<std::string_view>& args) {
   morvalix::DesktopOptions options;
   options.scale = scale;
   options.fullscreen = fullscreen;
+  options.diagram = diagram;
   return morvalix::runDesktop(options);
 #else
   (void)scale;
+  (void)diagram;
   std::cerr << "morvalix: this build has no window; run the lesson with --replay KEYS\n";
   return 2;
 #endif

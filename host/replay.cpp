@@ -17,6 +17,7 @@
 #include "display/text.h"
 #include "host/output_file.h"
 #include "host/png_writer.h"
+#include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 
 namespace morvalix {
@@ -60,6 +61,22 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) 
   Lesson lesson{screen, outcome.state, lessonFrameScript(), diagrams};
   try {
     runLesson(lesson);
+    outcome.finished = true;
+  } catch (const SessionEnded& ended) {
+    outcome.finished = false;
+    outcome.failure = ended.failure;
+  }
+  outcome.waits = host.waits();
+  return outcome;
+}
+
+ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer) {
+  ReplayOutcome outcome;
+  ReplayHost host(std::move(keys), outcome.state, observer);
+  Screen screen(host);
+  LessonDiagrams diagrams;
+  try {
+    runDiagramSession(screen, diagrams, diagram);
     outcome.finished = true;
   } catch (const SessionEnded& ended) {
     outcome.finished = false;
@@ -289,7 +306,8 @@ int runReplay(const ReplayOptions& options) {
     }
   };
 
-  const ReplayOutcome outcome = replayLesson(std::move(keys), observer);
+  const ReplayOutcome outcome = options.diagram ? replayDiagram(*options.diagram, std::move(keys), observer)
+                                                : replayLesson(std::move(keys), observer);
   if (!outcome.failure.empty()) return fail(outcome.failure);
   if (pictures && !pictures->finish(error)) return fail(error);
   if (!transcript.write(endRecord(outcome) + '\n', error) || !transcript.commit(error)) return fail(error);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/diagram_binding.h"
 #include "display/host.h"
 #include "display/screen.h"
 #include "lesson/lesson_state.h"
@@ -52,6 +53,8 @@ struct ReplayOutcome {
 
 // Runs the whole lesson, with its frames and diagrams, on the given keys.
 ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer = {});
+// Runs one diagram alone, as `morvalix --diagram` shows it.
+ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer = {});
 
 // The transcript's JSON Lines.
 std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait);
@@ -61,6 +64,7 @@ struct ReplayOptions {
   std::string keysPath;  // "-" for standard input
   std::string transcriptPath;  // empty or "-": standard output
   std::string shotsDir;  // empty: no pictures
+  std::optional<DiagramId> diagram;  // one diagram instead of the lesson
 };
 
 // The most bytes a KEYS file may hold: 4 MiB, some four million keys, where

@@ -38,6 +38,7 @@
 #include "host/key_translation.h"
 #include "host/leave_question.h"
 #include "host/window_fit.h"
+#include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_state.h"
 
@@ -287,6 +288,8 @@ class SdlHost final : public Host {
   }
 
   void attach(const Screen& screen) { screen_ = &screen; }
+  // One diagram shown alone keeps no score, so closing loses nothing.
+  void leaveWithoutAsking() { leaveWithoutAsking_ = true; }
   int exitStatus() const { return exitStatus_; }
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
@@ -599,7 +602,7 @@ class SdlHost final : public Host {
   // lost. The lesson stands still until the answer; events, and signals,
   // are served meanwhile as in any wait.
   void askToLeave() {
-    if (waitingFor_ == WaitKind::Farewell) finish(0);
+    if (waitingFor_ == WaitKind::Farewell || leaveWithoutAsking_) finish(0);
     if (question_) return;
     question_.emplace();
     showQuestion();
@@ -641,6 +644,7 @@ class SdlHost final : public Host {
   std::vector<std::uint32_t> picture_;
   std::vector<std::uint32_t> withQuestion_;
   std::optional<LeaveQuestion> question_;
+  bool leaveWithoutAsking_ = false;
   std::optional<LeaveChoice> pressedChoice_;
   std::optional<WaitKind> waitingFor_;
   SDL_Keycode hostKeyHeld_ = SDLK_UNKNOWN;
@@ -723,11 +727,16 @@ int runDesktop(const DesktopOptions& options) {
   SdlHost host(sdl, options.fullscreen, size.w, size.h, screen);
   Screen lessonScreen(host);
   host.attach(lessonScreen);
+  if (options.diagram) host.leaveWithoutAsking();
   LessonState state;
   LessonDiagrams diagrams;
   Lesson lesson{lessonScreen, state, lessonFrameScript(), diagrams};
   try {
-    runLesson(lesson);
+    if (options.diagram) {
+      runDiagramSession(lessonScreen, diagrams, *options.diagram);
+    } else {
+      runLesson(lesson);
+    }
   } catch (const SessionEnded& ended) {
     if (!ended.failure.empty()) std::fprintf(stderr, "morvalix: %s\n", ended.failure.c_str());
     return host.exitStatus();

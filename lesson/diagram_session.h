@@ -1,0 +1,26 @@
+#pragma once
+// One diagram on its own, as a teacher shows it in class: the screen set up
+// as the lesson sets it up, the sprite set built, then the one diagram
+// played exactly as a frame plays it.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "content/diagram_binding.h"
+
+namespace morvalix {
+
+// The names a teacher types, in the lesson's order of the diagrams.
+inline constexpr std::array<std::string_view, 4> kDiagramNames = {"white-blood-cells", "immune-response", "hiv",
+                                                                  "progression"};
+
+std::optional<DiagramId> diagramByName(std::string_view name);
+std::string_view diagramName(DiagramId id);
+
+// Sets the screen up as the driver does (which builds the sprite set), then
+// plays `id`; returns after the diagram's last wait for "y" or "Y", with the
+// screen cleared in white on blue.
+void runDiagramSession(Screen& screen, DiagramBinding& diagrams, DiagramId id);
+
+}  // namespace morvalix
