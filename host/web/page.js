@@ -301,7 +301,8 @@ var MorvalixPage = (function () {
   copyButton.addEventListener('click', copyText);
 
   // --- leaving by accident ------------------------------------------------
-  var askBeforeLeaving = true;
+  // A diagram shown alone keeps no score: nothing to lose by leaving it.
+  var askBeforeLeaving = !options.diagram;
   window.addEventListener('beforeunload', function (event) {
     if (!askBeforeLeaving) return;
     event.preventDefault();
@@ -339,6 +340,7 @@ var MorvalixPage = (function () {
     busyMilliseconds += performance.now() - busySince;
     askBeforeLeaving = false;
     canvas.setAttribute('data-state', 'finished');
+    if (options.diagram) ended.firstChild.textContent = '図は終わりました。';
     ended.hidden = false;
     // Nothing is left to press.
     if (keypadShown) showKeypad(false);

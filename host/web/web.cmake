@@ -51,7 +51,9 @@ add_custom_command(
 
 set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
 
+# The key rules are the window's too (host/key_translation.cpp).
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/host/key_translation.cpp)
 add_executable(morvalix_web ${CORE_SOURCES} ${GLYPH_TABLE} ${WEB_SOURCES})
 target_include_directories(morvalix_web PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(morvalix_web PRIVATE ${WEB_OPTIMIZE})

@@ -25,6 +25,8 @@
 #include "display/keys.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "host/key_translation.h"
+#include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_state.h"
 
@@ -58,6 +60,12 @@ EM_JS(void, mvxFinished, (), { MorvalixPage.finished(); });
 // 1 when the page's address asks for #instant.
 EM_JS(int, mvxInstant, (), { return MorvalixPage.options.instant ? 1 : 0; });
 
+// The name after #diagram= (UTF-8 into `out`), empty for the whole lesson.
+EM_JS(void, mvxDiagramName, (char* out, int capacity), {
+  stringToUTF8(MorvalixPage.options.diagram, out, capacity);
+});
+EM_JS(void, mvxFail, (const char* message), { MorvalixPage.fail(UTF8ToString(message)); });
+
 namespace morvalix {
 namespace {
 
@@ -69,27 +77,6 @@ constexpr double kMillisecondsPerCount = 1.0;
 // keeps it to one picture a refresh where the display is faster.
 constexpr double kDrawingRefreshMilliseconds = 16.0;
 
-// The DOM's key values as the lesson's keys.
-// TEMPORARY: replaced by the shared keyFromDom of host/key_translation.h.
-std::optional<Key> keyFromDomValue(std::string_view key, bool ctrl, bool alt, bool meta) {
-  if (key == "Enter") return kReturnKey;
-  if (key == "Backspace") return kBackspaceKey;
-  static constexpr std::string_view kNothing[] = {"Shift", "Control", "Alt", "AltGraph", "Meta", "OS",
-                                                 "CapsLock", "NumLock", "ScrollLock", "Fn", "FnLock",
-                                                 "Hyper", "Super", "Symbol", "SymbolLock", "Process",
-                                                 "Dead", "Unidentified", "Compose"};
-  for (std::string_view nothing : kNothing) {
-    if (key == nothing) return std::nullopt;
-  }
-  const std::u32string text = toUtf32(key);
-  if (text.size() == 1 && !((ctrl || meta) && !alt)) return text[0];
-  return kNonCharacterKey;
-}
-
-// The farewell page is the lesson's last wait.
-// TEMPORARY: the farewell's wait will be WaitKind::Farewell.
-bool isFarewellWait(const Screen& screen, WaitKind) { return textRow(screen, 20).find("おわり") != std::string::npos; }
-
 class WebHost final : public Host {
  public:
   explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {}
@@ -97,7 +84,7 @@ class WebHost final : public Host {
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     ++waits_;
     show(screen, instant_);
-    mvxWaiting(textLayer(screen).c_str(), waits_, isFarewellWait(screen, kind) ? 1 : 0);
+    mvxWaiting(textLayer(screen).c_str(), waits_, kind == WaitKind::Farewell ? 1 : 0);
     for (;;) {
       pumpKeys(keys);
       if (!keys.empty()) break;
@@ -111,7 +98,7 @@ class WebHost final : public Host {
     char value[64];
     for (int modifiers = mvxNextKey(value, sizeof value); modifiers >= 0;
          modifiers = mvxNextKey(value, sizeof value)) {
-      if (auto key = keyFromDomValue(value, modifiers & 1, modifiers & 2, modifiers & 4)) keys.push(*key);
+      if (auto key = keyFromDom(value, modifiers & 1, modifiers & 2, modifiers & 4)) keys.push(*key);
     }
   }
 
@@ -156,12 +143,26 @@ class WebHost final : public Host {
 
 int main() {
   using namespace morvalix;
+  char diagramName[64];
+  mvxDiagramName(diagramName, sizeof diagramName);
+  std::optional<DiagramId> diagram;
+  if (diagramName[0] != '\0' && !(diagram = diagramByName(diagramName))) {
+    std::string names;
+    for (std::string_view name : kDiagramNames) names += (names.empty() ? "" : ", ") + std::string(name);
+    mvxFail(("#diagram= needs one of " + names).c_str());
+    return 1;
+  }
   WebHost host(mvxInstant() != 0);
   Screen screen(host);
-  LessonState state;
   LessonDiagrams diagrams;
-  Lesson lesson{screen, state, lessonFrameScript(), diagrams};
-  runLesson(lesson);
+  if (diagram) {
+    // One diagram alone, as the teacher's kit shows it in class.
+    runDiagramSession(screen, diagrams, *diagram);
+  } else {
+    LessonState state;
+    Lesson lesson{screen, state, lessonFrameScript(), diagrams};
+    runLesson(lesson);
+  }
   host.finish();
   return 0;
 }

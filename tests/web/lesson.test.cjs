@@ -372,3 +372,40 @@ test('the site works offline after one visit: manifest, icons and service worker
     server.close();
   }
 });
+
+test('#diagram=NAME plays one diagram as the replay does, and leaving it never asks', async () => {
+  for (const name of ['white-blood-cells', 'immune-response', 'hiv', 'progression']) {
+    // Stepped by the space bar up to each of its waits for Y, then y, until
+    // it ends (the HIV diagram has two parts).
+    let keysText = '';
+    let reference = null;
+    for (let part = 0; part < 4 && !(reference && reference.end.end === 'finished'); ++part) {
+      if (reference) reference.cleanup();
+      const probe = support.replay(keysText + ' '.repeat(400), `${name}-probe`, ['--diagram', name]);
+      const y = probe.waits.find((record) => record.kind === 'Y' && record.wait > keysText.length);
+      probe.cleanup();
+      assert.ok(y, `${name} has a wait for Y`);
+      keysText += ' '.repeat(y.wait - 1 - keysText.length) + 'y';
+      reference = support.replay(keysText, name, ['--diagram', name]);
+    }
+    try {
+      assert.equal(reference.end.end, 'finished', name);
+      const page = await browser.newPage();
+      const { guard } = support.watch(page);
+      await guard(page.goto(support.pageUrl(`#diagram=${name}&instant`)));
+      await playAndCompare(page, guard, support.keysOf(keysText), reference, (key) => page.keyboard.press(key));
+      const last = await support.reach(page, guard, reference.end.waits + 1);
+      assert.equal(last.state, 'finished', name);
+      assert.equal(await closeByAccident(page), 'closed', name);
+    } finally {
+      reference.cleanup();
+    }
+  }
+  // A name the kit does not know is said so, with the names it knows.
+  const page = await browser.newPage();
+  await page.goto(support.pageUrl('#diagram=lymph'));
+  await page.waitForSelector('#failure:not([hidden])');
+  assert.match(await page.textContent('#failure'), /white-blood-cells, immune-response, hiv, progression/);
+  assert.equal(await page.getAttribute('#screen', 'data-state'), 'failed');
+  await page.close();
+});

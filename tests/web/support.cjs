@@ -23,13 +23,14 @@ const HEIGHT = 400;
 
 // --- the reference: `morvalix --replay KEYS --transcript T --shots DIR` ---
 
-function replay(keysText, name) {
+// `options` are the program's further options, such as ['--diagram', 'hiv'].
+function replay(keysText, name, options = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), `morvalix-web-${name}-`));
   const keysPath = path.join(dir, 'keys');
   fs.writeFileSync(keysPath, keysText);
   const transcript = path.join(dir, 'transcript.jsonl');
   const shots = path.join(dir, 'shots');
-  execFileSync(env('MORVALIX_NATIVE'), ['--replay', keysPath, '--transcript', transcript, '--shots', shots]);
+  execFileSync(env('MORVALIX_NATIVE'), [...options, '--replay', keysPath, '--transcript', transcript, '--shots', shots]);
   const lines = fs.readFileSync(transcript, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
   const waits = lines.filter((line) => 'wait' in line);
   const end = lines.find((line) => 'end' in line);
