@@ -15,7 +15,8 @@ before(async () => {
   browser = await support.launch();
 });
 after(async () => {
-  if (browser) await browser.close();
+  // A browser that has gone away must not hold the run up.
+  if (browser) await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
 });
 
 // A key of a KEYS file pressed on the keyboard. Characters that a US
