@@ -27,13 +27,24 @@ constexpr int kSlots = 8;
 // files from several threads.
 std::mutex gSlotsMutex;
 char gTemporaries[kSlots][PATH_MAX];
-volatile std::sig_atomic_t gInUse[kSlots];
+// Lock-free atomics, which a signal handler may use, since the picture
+// writers' threads create and forget temporaries beside the main thread.
+std::atomic<int> gInUse[kSlots];
+// Set by the handler before it removes the temporaries; from then on no
+// temporary is created. `gCreating` counts the threads between choosing a
+// name and holding the file, which the handler waits out: their files are
+// then in the slots it goes through.
+std::atomic<int> gEnding{0};
+std::atomic<int> gCreating{0};
 
 constexpr int kCleanedSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 
 extern "C" void removeTemporariesAndStop(int signal) {
+  gEnding.store(1);
+  while (gCreating.load() != 0) {
+  }
   for (int i = 0; i < kSlots; ++i) {
-    if (gInUse[i]) ::unlink(gTemporaries[i]);
+    if (gInUse[i].load()) ::unlink(gTemporaries[i]);
   }
   // The signal's own action follows, so the program ends as it would have.
   ::signal(signal, SIG_DFL);
@@ -80,8 +91,7 @@ class SignalsHeld {
 };
 
 void forget(int slot) {
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  gInUse[slot] = 0;
+  gInUse[slot].store(0);
 }
 
 // Twelve letters and digits: with 36 to the twelfth names, a clash is left
@@ -188,7 +198,7 @@ bool OutputFile::openTemporary(std::string& error) {
   const std::string folder = folderOf(path_);
   const std::lock_guard<std::mutex> lock(gSlotsMutex);
   int slot = 0;
-  while (slot < kSlots && gInUse[slot]) ++slot;
+  while (slot < kSlots && gInUse[slot].load()) ++slot;
   if (slot == kSlots) return failed("too many files open at once", error);
   installHandlersOnce();
 
@@ -196,16 +206,26 @@ bool OutputFile::openTemporary(std::string& error) {
     const std::string temporary = folder + randomName();
     if (temporary.size() >= PATH_MAX) return failed(std::strerror(ENAMETOOLONG), error);
     SignalsHeld held;
+    // Blocking the signals holds them off this thread only: the picture
+    // writers' threads leave them to another, whose handler waits until this
+    // file is in its slot (or is never made).
+    gCreating.fetch_add(1);
+    if (gEnding.load()) {
+      gCreating.fetch_sub(1);
+      return failed("the program is ending", error);
+    }
+    std::memcpy(gTemporaries[slot], temporary.c_str(), temporary.size() + 1);
+    gInUse[slot].store(1);
     // O_EXCL refuses any name that exists, a planted link included, and
     // O_NOFOLLOW says so twice. 0644 is then narrowed by the umask.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int err = errno;
+    if (fd < 0) forget(slot);
+    gCreating.fetch_sub(1);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return failed(std::strerror(errno), error);
+      if (err == EEXIST) continue;
+      return failed(std::strerror(err), error);
     }
-    std::memcpy(gTemporaries[slot], temporary.c_str(), temporary.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gInUse[slot] = 1;
     slot_ = slot;
     temporary_ = temporary;
     fd_ = fd;
