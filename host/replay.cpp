@@ -106,7 +106,9 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string_view kindName(WaitKind kind) {
+}  // namespace
+
+std::string_view waitKindName(WaitKind kind) {
   switch (kind) {
     case WaitKind::SingleKey:
     // The farewell's wait is written as the single-key wait it is, so that
@@ -121,11 +123,9 @@ std::string_view kindName(WaitKind kind) {
   return "key";
 }
 
-}  // namespace
-
 std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
   std::string out = "{\"wait\": " + std::to_string(wait) + ", \"kind\": ";
-  appendJsonString(out, kindName(kind));
+  appendJsonString(out, waitKindName(kind));
   out += ", \"frame\": " + std::to_string(state.currentFrame) + ", \"score\": " + std::to_string(state.score);
   out += ", \"rows\": [";
   for (int row = 1; row <= kTextRows; ++row) {

@@ -56,6 +56,9 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer =
 // Runs one diagram alone, as `morvalix --diagram` shows it.
 ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer = {});
 
+// A wait kind as the transcript names it: "key", "line" or "Y".
+std::string_view waitKindName(WaitKind kind);
+
 // The transcript's JSON Lines.
 std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait);
 std::string endRecord(const ReplayOutcome& outcome);

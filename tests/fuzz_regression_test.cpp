@@ -13,18 +13,15 @@
 #include <vector>
 
 #include "fuzz/lesson_inputs.h"
+#include "support/program_run.h"
 
 namespace morvalix {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readFile;
 
 const fs::path kRegressions = fs::path(MORVALIX_TEST_DATA) / "fuzz-regressions";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<fs::path> regressionFiles() {
   std::vector<fs::path> files;

@@ -29,12 +29,14 @@
 #include "display/text.h"
 #include "host/replay.h"
 #include "lesson/driver.h"
+#include "support/program_run.h"
 #include "support/scripted_host.h"
 
 namespace morvalix {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readFile;
 
 // --- the scripts ------------------------------------------------------------
 
@@ -246,18 +248,12 @@ std::string keysText(const std::vector<Key>& keys, bool byteOrderMark) {
 
 // --- the screens ---------------------------------------------------------------
 
-std::string_view kindName(WaitKind kind) {
-  if (kind == WaitKind::Line) return "line";
-  if (kind == WaitKind::Y) return "Y";
-  return "key";  // every single-key wait
-}
-
 std::string rowLabel(int row) { return (row < 10 ? "0" : "") + std::to_string(row) + "|"; }
 
 // One block per wait: a header, the 25 rows, and the colours of the rows
 // that hold a character in another colour than the lesson's white.
 std::string screenBlock(const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
-  std::string out = "[wait " + std::to_string(wait) + "] " + std::string(kindName(kind)) + ", frame " +
+  std::string out = "[wait " + std::to_string(wait) + "] " + std::string(waitKindName(kind)) + ", frame " +
                     std::to_string(state.currentFrame) + ", score " + std::to_string(state.score) + "\n";
   for (int row = 1; row <= kTextRows; ++row) out += rowLabel(row) + trimmed(textRow(screen, row)) + "\n";
   std::string colours;
@@ -311,13 +307,6 @@ fs::path goldenPath(const GoldenRun& run, std::string_view extension) {
 bool regenerating() {
   const char* value = std::getenv("MORVALIX_REGENERATE_GOLDEN");
   return value != nullptr && std::string_view(value) == "1";
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 void writeFile(const fs::path& path, const std::string& text) {

@@ -16,11 +16,13 @@
 
 #include "display/compose.h"
 #include "host/png_writer.h"
+#include "support/program_run.h"
 
 namespace morvalix {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::readFile;
 
 struct Decoded {
   bool ok = false;
@@ -111,11 +113,6 @@ class PngWriterPoolTest : public ::testing::Test {
     fs::create_directories(dir);
   }
   ~PngWriterPoolTest() override { fs::remove_all(dir); }
-
-  static std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
 
   // The pattern moved on by `shift` pixels: a different picture each time.
   static std::vector<std::uint32_t> shiftedPattern(int shift) {

@@ -65,35 +65,11 @@ TEST(WholeLesson, EveryCharacterShownHasAGlyph) {
   for (char32_t ch : shown) EXPECT_TRUE(findGlyph(ch).has_value()) << "U+" << std::hex << static_cast<int>(ch);
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using test_support::linesOf;
+using test_support::ProgramRun;
 
 ProgramRun runProgram(const std::string& arguments, const std::string& input = "") {
-  const fs::path dir = fs::temp_directory_path() / ("morvalix-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "in", std::ios::binary) << input;
-  const std::string command = std::string(MORVALIX_BINARY) + " " + arguments + " <" + (dir / "in").string() + " >" +
-                              (dir / "out").string() + " 2>" + (dir / "err").string();
-  ProgramRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::stringstream out, err;
-  out << std::ifstream(dir / "out").rdbuf();
-  err << std::ifstream(dir / "err").rdbuf();
-  run.out = out.str();
-  run.err = err.str();
-  fs::remove_all(dir);
-  return run;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
+  return test_support::runMorvalix(arguments, input);
 }
 
 class ReplayProgram : public ::testing::Test {
@@ -117,7 +93,7 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
   ASSERT_EQ(run.status, 0) << run.err;
   std::stringstream text;
   text << std::ifstream(dir / "t.jsonl").rdbuf();
-  const auto records = lines(text.str());
+  const auto records = linesOf(text.str());
   ASSERT_FALSE(records.empty());
   const std::string& last = records.back();
   EXPECT_EQ(last.rfind("{\"end\": \"finished\", \"waits\": " + std::to_string(records.size() - 1) + ", \"score\": 460, ",
@@ -139,7 +115,7 @@ TEST_F(ReplayProgram, RightAtOnceFinishesWith460) {
 TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
   const ProgramRun run = runProgram("--replay - --shots " + (dir / "shots").string(), "kx");
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto records = lines(run.out);
+  const auto records = linesOf(run.out);
   ASSERT_EQ(records.size(), 4u);
   // The title screen's wait, then two keys of frame 2's answer entry.
   EXPECT_EQ(records[0].rfind("{\"wait\": 1, \"kind\": \"key\", \"frame\": 0, \"score\": 0, \"rows\": [\"", 0), 0u);
@@ -176,7 +152,7 @@ TEST_F(ReplayProgram, BadInputIsOneLineOnStandardErrorAndStatus2) {
   for (const auto& arguments : cases) {
     const ProgramRun run = runProgram(arguments);
     EXPECT_EQ(run.status, 2) << arguments;
-    EXPECT_EQ(lines(run.err).size(), 1u) << arguments << ": " << run.err;
+    EXPECT_EQ(linesOf(run.err).size(), 1u) << arguments << ": " << run.err;
     EXPECT_EQ(run.out, "") << arguments;
   }
   EXPECT_FALSE(fs::exists(dir / "no"));

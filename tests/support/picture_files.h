@@ -129,20 +129,4 @@ inline std::optional<DecodedGif> readGif(const std::string& path) {
   return out;
 }
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the program with `arguments` (already quoted for the shell) and the
-// given standard input, keeping what it writes on both outputs.
-inline ProgramRun runMorvalix(const std::string& arguments, const std::string& input = "") {
-  const TestFolder dir("kit-run");
-  writeFile(dir / "in", input);
-  const ShellRun shell =
-      runShell(program() + " " + arguments + " <" + quoted(dir / "in") + " >" + quoted(dir / "out"));
-  return ProgramRun{shell.status, readFile(dir / "out"), shell.err};
-}
-
 }  // namespace morvalix::test_support

@@ -103,6 +103,22 @@ inline ShellRun runShell(const std::string& command) {
   return run;
 }
 
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with `arguments` (already quoted for the shell) and the
+// given standard input, keeping what it writes on both outputs.
+inline ProgramRun runMorvalix(const std::string& arguments, const std::string& input = "") {
+  const TestFolder dir("kit-run");
+  writeFile(dir / "in", input);
+  const ShellRun shell =
+      runShell(program() + " " + arguments + " <" + quoted(dir / "in") + " >" + quoted(dir / "out"));
+  return ProgramRun{shell.status, readFile(dir / "out"), shell.err};
+}
+
 // Makes a character device node such as the machine's null (1, 3), zero
 // (1, 5), full (1, 7) or urandom (1, 9). False where that is not allowed.
 inline bool makeDevice(const fs::path& path, unsigned major, unsigned minor) {
