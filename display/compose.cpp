@@ -16,9 +16,9 @@ namespace {
 // colour 0 is black). Each byte of the 32-bit pixel is then full where the
 // shown colour has the bit of that byte's channel.
 //
-// Every loop over a pixel row is plain arithmetic on bytes, without branches
-// or look-ups that depend on a pixel, so that the compiler turns it into
-// vector code for whatever processor it builds for.
+// Every loop over a pixel row is plain arithmetic, without branches or
+// look-ups that depend on a pixel, so that the compiler turns it into vector
+// code for whatever processor it builds for.
 
 constexpr int kBandRows = kCellHeight;
 
@@ -36,31 +36,28 @@ constexpr Spread makeSpread() {
 }
 constexpr Spread kSpread = makeSpread();
 
-// The format byte by byte, in the order the bytes of a pixel lie in memory:
-// which bit of the shown colour fills the byte, what it fills, what is
-// always set.
-struct PixelBytes {
-  std::uint8_t bit[4], full[4], always[4];
-};
-
-PixelBytes pixelBytes(const PixelFormat& format) {
-  std::uint8_t red[4], green[4], blue[4];
-  std::memcpy(red, &format.red, 4);
-  std::memcpy(green, &format.green, 4);
-  std::memcpy(blue, &format.blue, 4);
-  PixelBytes bytes;
-  for (int i = 0; i < 4; ++i) {
-    bytes.bit[i] = static_cast<std::uint8_t>((red[i] ? 4 : 0) | (green[i] ? 2 : 0) | (blue[i] ? 1 : 0));
-    bytes.full[i] = static_cast<std::uint8_t>(red[i] | green[i] | blue[i]);
+// The glyphs met so far in one picture. The lesson's screens repeat few
+// characters, and finding a glyph in the font table costs more than drawing
+// the cell.
+class GlyphCache {
+ public:
+  struct Entry {
+    char32_t ch = 0xFFFFFFFF;
+    const std::uint8_t* rows = nullptr;  // nullptr: the fonts lack it
+    bool wide = false;
+  };
+  const Entry& find(char32_t ch) {
+    Entry& entry = entries_[ch & 0xFF];
+    if (entry.ch != ch) {
+      const std::optional<Glyph> glyph = findGlyph(ch);
+      entry = Entry{ch, glyph ? glyph->rows : nullptr, glyph && glyph->width == 16};
+    }
+    return entry;
   }
-  std::memcpy(bytes.always, &format.opaque, 4);
-  return bytes;
-}
 
-inline std::uint8_t pixelByte(std::uint8_t shown, std::uint8_t bit, std::uint8_t full, std::uint8_t always) {
-  const auto filled = static_cast<std::uint8_t>(-static_cast<int>((shown & bit) != 0));
-  return static_cast<std::uint8_t>((filled & full) | always);
-}
+ private:
+  std::array<Entry, 256> entries_;
+};
 
 // The strokes of one text row, pixel by pixel: 0 where none lies, else the
 // ink of the stroke's cell with bit 3 set (ink 0, black, is a stroke too).
@@ -69,81 +66,161 @@ struct BandStrokes {
 };
 
 constexpr std::uint8_t kStroke = 8;
+// The glyph rows of a cell that shows no strokes.
+constexpr std::uint8_t kNoStrokes[kBandRows] = {};
 
-void gatherStrokes(const Screen& screen, int textRow, BandStrokes& strokes) {
-  std::memset(&strokes, 0, sizeof strokes);
-  // Both halves of a double-width character look up its glyph once.
-  char32_t lastCh = 0xFFFFFFFF;
-  std::optional<Glyph> glyph;
+// Every cell writes all its 16 rows, strokes or none, so the band needs no
+// clearing and the rows need no test.
+void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandStrokes& strokes) {
   for (int column = 1; column <= kTextColumns; ++column) {
+    const std::uint8_t* rows = kNoStrokes;
+    int stride = 1;
+    std::uint64_t ink = 0;
     const Cell& cell = screen.cell(textRow, column);
-    if (cell.part == Cell::Part::Empty || cell.ch == U' ' || cell.ch == U'\u3000') continue;
-    if (cell.ch != lastCh) {
-      glyph = findGlyph(cell.ch);
-      lastCh = cell.ch;
+    if (cell.part != Cell::Part::Empty && cell.ch != U' ' && cell.ch != U'\u3000') {
+      const GlyphCache::Entry& glyph = glyphs.find(cell.ch);
+      const bool right = cell.part == Cell::Part::RightHalf;
+      // A character the fonts lack shows nothing, and a single-width glyph
+      // has no right half to show.
+      if (glyph.rows != nullptr && (glyph.wide || !right)) {
+        rows = glyph.rows + (right ? 1 : 0);
+        stride = glyph.wide ? 2 : 1;
+        // The ink in all eight bytes; a spread glyph byte keeps it where
+        // its strokes lie.
+        ink = ((cell.color & 7) | kStroke) * 0x0101010101010101u;
+      }
     }
-    // A character the fonts lack shows nothing.
-    if (!glyph) continue;
-    const bool wide = glyph->width == 16;
-    const bool right = cell.part == Cell::Part::RightHalf;
-    if (right && !wide) continue;  // a single-width glyph has no right half to show
-    const int stride = wide ? 2 : 1;
-    const int half = right ? 1 : 0;
-    // The ink in all eight bytes; a spread glyph byte keeps it where its
-    // strokes lie.
-    const std::uint64_t ink = ((cell.color & 7) | kStroke) * 0x0101010101010101u;
+    std::uint8_t* out = &strokes.ink[0][(column - 1) * kCellWidth];
+#pragma GCC unroll 16
     for (int gy = 0; gy < kBandRows; ++gy) {
-      const std::uint8_t bits = glyph->rows[gy * stride + half];
-      if (bits == 0) continue;
       std::uint64_t pixels;
-      std::memcpy(&pixels, kSpread[bits].data(), kCellWidth);
+      std::memcpy(&pixels, kSpread[rows[gy * stride]].data(), kCellWidth);
       pixels &= ink;
-      std::memcpy(&strokes.ink[gy][(column - 1) * kCellWidth], &pixels, kCellWidth);
+      std::memcpy(out + gy * kPageWidth, &pixels, kCellWidth);
     }
   }
 }
 
-// One pixel row of a band. `page` is the row's first page pixel.
-void composeRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
-                const PixelBytes& format, std::uint32_t* out) {
-  std::uint8_t shown[kPageWidth];
+// The colour number shown at each pixel of one pixel row. `page` is the
+// row's first page pixel.
+void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
+              std::uint8_t* shown) {
   for (int x = 0; x < kPageWidth; ++x) {
     const auto k = static_cast<std::uint8_t>(page[x] & 7);
-    const std::uint8_t below = k != 0 ? k : background;
-    shown[x] = strokes[x] != 0 ? static_cast<std::uint8_t>(strokes[x] & 7) : below;
+    const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
+    shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | (strokes[x] & 7));
   }
-  // Byte by byte: the compiler sees four interleaved byte streams, which it
-  // vectorises far better than shifts and ors of whole pixels. The format
-  // is copied first: the stores below could otherwise reach it, as far as
-  // the compiler knows, and it would read it again at every pixel.
-  const PixelBytes f = format;
+}
+
+// Colour numbers to pixels, in one of two forms of the same arithmetic:
+// each is the form that a compiler turns into fast vector code.
+//
+// Byte by byte, for formats whose every byte is a whole channel byte, full
+// or empty, or always 0 or always 0xFF (both host formats): a byte is full
+// where the colour has all the bits of `bit` (bit 0 for a byte always full,
+// 8 for one never full, as no colour has bit 3). GCC vectorises the four
+// interleaved byte streams far better than whole-pixel arithmetic.
+struct WholeBytes {
+  bool usable = true;
+  std::uint8_t bit[4];
+};
+
+WholeBytes wholeBytes(const PixelFormat& format) {
+  // The masks byte by byte, in the order the bytes of a pixel lie in memory.
+  std::uint8_t red[4], green[4], blue[4], always[4];
+  std::memcpy(red, &format.red, 4);
+  std::memcpy(green, &format.green, 4);
+  std::memcpy(blue, &format.blue, 4);
+  std::memcpy(always, &format.opaque, 4);
+  WholeBytes whole;
+  for (int i = 0; i < 4; ++i) {
+    const auto channel = static_cast<std::uint8_t>(red[i] | green[i] | blue[i]);
+    if (channel != 0) {
+      whole.usable = whole.usable && channel == 0xFF && always[i] == 0;
+      whole.bit[i] = static_cast<std::uint8_t>((red[i] ? 4 : 0) | (green[i] ? 2 : 0) | (blue[i] ? 1 : 0));
+    } else {
+      whole.usable = whole.usable && (always[i] == 0 || always[i] == 0xFF);
+      whole.bit[i] = always[i] ? 0 : 8;
+    }
+  }
+  return whole;
+}
+
+void wholeBytePixels(const std::uint8_t* shown, const WholeBytes& format, std::uint32_t* out) {
+  // A copy: the stores below could otherwise reach the format, as far as the
+  // compiler knows, and it would read it again at every pixel.
+  const WholeBytes f = format;
   auto* bytes = reinterpret_cast<std::uint8_t*>(out);
   for (int x = 0; x < kPageWidth; ++x) {
     const std::uint8_t k = shown[x];
-    bytes[4 * x] = pixelByte(k, f.bit[0], f.full[0], f.always[0]);
-    bytes[4 * x + 1] = pixelByte(k, f.bit[1], f.full[1], f.always[1]);
-    bytes[4 * x + 2] = pixelByte(k, f.bit[2], f.full[2], f.always[2]);
-    bytes[4 * x + 3] = pixelByte(k, f.bit[3], f.full[3], f.always[3]);
+    bytes[4 * x] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[0]) == f.bit[0]));
+    bytes[4 * x + 1] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[1]) == f.bit[1]));
+    bytes[4 * x + 2] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[2]) == f.bit[2]));
+    bytes[4 * x + 3] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[3]) == f.bit[3]));
   }
 }
+
+// Whole pixels, for every format: one multiply by `spread` puts each colour
+// bit in the bottom bit (after the shift by 2) of every byte of its channel,
+// and times 0xFF fills those bytes. Each byte belongs to at most one
+// channel, so the three copies of the colour never overlap. Clang's
+// WebAssembly back end vectorises this and not the byte streams.
+struct SpreadPixels {
+  std::uint32_t spread = 0, channels = 0, opaque = 0;
+};
+
+SpreadPixels spreadPixels(const PixelFormat& format) {
+  SpreadPixels p{0, format.red | format.green | format.blue, format.opaque};
+  const std::uint32_t channelOfBit[3] = {format.blue, format.green, format.red};
+  for (int bit = 0; bit < 3; ++bit) {
+    for (int byte = 0; byte < 4; ++byte) {
+      if ((channelOfBit[bit] >> (8 * byte)) & 0xFF) p.spread |= 1u << (8 * byte + 2 - bit);
+    }
+  }
+  return p;
+}
+
+void spreadPixelRow(const std::uint8_t* shown, const SpreadPixels& format, std::uint32_t* out) {
+  const SpreadPixels f = format;
+  for (int x = 0; x < kPageWidth; ++x) {
+    const std::uint32_t ones = ((shown[x] * f.spread) >> 2) & 0x01010101u;
+    out[x] = ((ones * 0xFFu) & f.channels) | f.opaque;
+  }
+}
+
+// Clang's WebAssembly back end leaves the byte streams scalar: there the
+// whole-pixel form is 2.6 times as fast without wasm SIMD, 6 times with it.
+#if defined(__wasm__)
+constexpr bool kByteStreamsVectorise = false;
+#else
+constexpr bool kByteStreamsVectorise = true;
+#endif
 
 }  // namespace
 
 void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format) {
-  const PixelBytes bytes = pixelBytes(format);
+  const WholeBytes whole = kByteStreamsVectorise ? wholeBytes(format) : WholeBytes{false, {}};
+  const SpreadPixels spread = spreadPixels(format);
   const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
   const Page& page = screen.page(screen.displayPage());
   // A page that holds no pixels yet shows as colour 0.
   static const std::array<std::uint8_t, kPageWidth> kBlankRow{};
   const bool hasPixels = page.size() >= kPicturePixels;
 
+  GlyphCache glyphs;
+  BandStrokes strokes;
   for (int textRow = 1; textRow <= kTextRows; ++textRow) {
-    BandStrokes strokes;
-    gatherStrokes(screen, textRow, strokes);
+    gatherStrokes(screen, textRow, glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
       const auto py = static_cast<std::size_t>((textRow - 1) * kBandRows + gy);
       const std::uint8_t* row = hasPixels ? page.data() + py * kPageWidth : kBlankRow.data();
-      composeRow(row, strokes.ink[gy], background, bytes, pixels + py * kPageWidth);
+      std::uint8_t shown[kPageWidth];
+      shownRow(row, strokes.ink[gy], background, shown);
+      if (whole.usable) {
+        wholeBytePixels(shown, whole, pixels + py * kPageWidth);
+      } else {
+        spreadPixelRow(shown, spread, pixels + py * kPageWidth);
+      }
     }
   }
 }

@@ -169,6 +169,11 @@ const FormatCase kFormats[] = {
     {"BGRA8888",
      {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
      {0x000000FF, 0xFF0000FF, 0x00FF00FF, 0xFFFF00FF, 0x0000FFFF, 0xFF00FFFF, 0x00FFFFFF, 0xFFFFFFFF}},
+    // Channels of fewer than eight bits and a part byte always set: the
+    // whole-pixel form, not the byte by byte one.
+    {"partial bytes",
+     {0x00F80000, 0x0000FC00, 0x000000F8, 0x0F000000},
+     {0x0F000000, 0x0F0000F8, 0x0F00FC00, 0x0F00FCF8, 0x0FF80000, 0x0FF800F8, 0x0FF8FC00, 0x0FF8FCF8}},
 };
 
 TEST_F(ComposeTest, EachFormatGivesEveryColourItsOwnPixel) {
