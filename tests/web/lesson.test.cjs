@@ -18,7 +18,8 @@ before(async () => {
   // waiting on it would otherwise hang until CTest's time-out.
   browser.on('disconnected', () => {
     if (closing) return;
-    console.error('Chromium went away during the test');
+    console.error('Chromium went away during the test; its last lines:');
+    for (const line of support.browserLog) console.error(`  ${line}`);
     process.exit(1);
   });
 });
@@ -191,6 +192,12 @@ test('a stretch played by taps on the keypad, in real time, equals the replay; l
     assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
     assert.equal(await closeByAccident(page), 'asked');
     assert.equal(page.isClosed(), false, 'the pupil chose to stay');
+    // The lesson still waits where it was. This round trip to the page also
+    // lets Chromium finish with the answered question: closing the context
+    // at once after it crashed the browser one time in three or four.
+    const staying = await guard(page.evaluate(() => ({ ...document.getElementById('screen').dataset })));
+    assert.equal(staying.state, 'waiting');
+    assert.equal(staying.waits, String(reference.waits[reference.waits.length - 1].wait));
     await context.close();
   } finally {
     reference.cleanup();

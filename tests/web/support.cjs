@@ -16,6 +16,21 @@ const env = (name) => {
   return value;
 };
 
+// The browser's last lines of output, kept to tell why it went away if it
+// does. Playwright reports them under the debug name pw:browser; they are
+// taken from the test's error output here instead of shown, as most are
+// Chromium's complaints about the machine (no D-Bus).
+const browserLog = [];
+process.env.DEBUG = [process.env.DEBUG, 'pw:browser'].filter(Boolean).join(',');
+const writeError = process.stderr.write.bind(process.stderr);
+process.stderr.write = (chunk, ...rest) => {
+  const text = String(chunk);
+  if (!text.includes(' pw:browser ')) return writeError(chunk, ...rest);
+  for (const line of text.trimEnd().split('\n')) browserLog.push(line.replace(/^.* pw:browser /, ''));
+  browserLog.splice(0, Math.max(0, browserLog.length - 40));
+  return true;
+};
+
 const { chromium } = require(path.join(env('MORVALIX_NODE_MODULES'), 'playwright-core'));
 
 const WIDTH = 640;
@@ -279,6 +294,7 @@ module.exports = {
   decodePng,
   sha256,
   launch,
+  browserLog,
   pageUrl,
   watch,
   reach,
