@@ -169,8 +169,13 @@ const FormatCase kFormats[] = {
     {"BGRA8888",
      {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
      {0x000000FF, 0xFF0000FF, 0x00FF00FF, 0xFFFF00FF, 0x0000FFFF, 0xFF00FFFF, 0x00FFFFFF, 0xFFFFFFFF}},
+    // A part byte always set: the whole-pixel form, not the byte by byte
+    // one, with whole channel bytes.
+    {"XRGB, part byte always set",
+     {0x00FF0000, 0x0000FF00, 0x000000FF, 0x0F000000},
+     {0x0F000000, 0x0F0000FF, 0x0F00FF00, 0x0F00FFFF, 0x0FFF0000, 0x0FFF00FF, 0x0FFFFF00, 0x0FFFFFFF}},
     // Channels of fewer than eight bits and a part byte always set: the
-    // whole-pixel form, not the byte by byte one.
+    // whole-pixel form, its filled bytes trimmed to the channels.
     {"partial bytes",
      {0x00F80000, 0x0000FC00, 0x000000F8, 0x0F000000},
      {0x0F000000, 0x0F0000F8, 0x0F00FC00, 0x0F00FCF8, 0x0FF80000, 0x0FF800F8, 0x0FF8FC00, 0x0FF8FCF8}},
