@@ -70,9 +70,16 @@ int main() {
   std::vector<std::uint32_t> out(morvalix::kPicturePixels);
   std::vector<std::uint32_t> source(out.size(), 0x5a5a5a5a);
   volatile std::uint8_t sink = 0;
+  // Called through a pointer the optimiser cannot see through: with one
+  // caller, em++'s wasm optimiser would put compose inside main, and the
+  // engine optimises a function only for its later calls (a wasm function
+  // running is never replaced), so main and compose with it would run as
+  // the engine's first, unoptimised code throughout. The page calls compose
+  // once a picture, which the engine optimises after its first pictures.
+  void (*volatile composeOnce)(const Screen&, std::uint32_t*, morvalix::PixelFormat) = morvalix::compose;
   const double compose = median(
       [&] {
-        morvalix::compose(screen, out.data(), morvalix::kRgba8888);
+        composeOnce(screen, out.data(), morvalix::kRgba8888);
         sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
       },
       21, 50);

@@ -122,13 +122,20 @@ if(MORVALIX_WASM_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
 endif()
 
 # Compose against a plain copy in wasm, with and without wasm SIMD, timed by
-# hand under node (bench/wasm_compose_timing.cpp).
-foreach(variant compose_timing compose_timing_simd)
+# hand under node (bench/wasm_compose_timing.cpp), and the SIMD one as a page
+# for the browser's own engine (tests/web/measure.cjs compose).
+foreach(variant compose_timing compose_timing_simd compose_timing_simd_page)
   add_executable(${variant} EXCLUDE_FROM_ALL ${CORE_SOURCES} ${GLYPH_TABLE} ${CMAKE_SOURCE_DIR}/bench/wasm_compose_timing.cpp)
   target_include_directories(${variant} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${variant} PRIVATE ${WEB_OPTIMIZE})
-  target_link_options(${variant} PRIVATE ${WEB_OPTIMIZE} -fexceptions -sENVIRONMENT=node -sSINGLE_FILE=1)
+  target_link_options(${variant} PRIVATE ${WEB_OPTIMIZE} -fexceptions -sSINGLE_FILE=1)
   set_property(TARGET ${variant} PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 endforeach()
-target_compile_options(compose_timing_simd PRIVATE -msimd128)
-target_link_options(compose_timing_simd PRIVATE -msimd128)
+target_link_options(compose_timing PRIVATE -sENVIRONMENT=node)
+target_link_options(compose_timing_simd PRIVATE -sENVIRONMENT=node)
+target_link_options(compose_timing_simd_page PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0)
+set_target_properties(compose_timing_simd_page PROPERTIES SUFFIX .html)
+foreach(variant compose_timing_simd compose_timing_simd_page)
+  target_compile_options(${variant} PRIVATE -msimd128)
+  target_link_options(${variant} PRIVATE -msimd128)
+endforeach()

@@ -122,6 +122,20 @@ function cpuSeconds(rootPid) {
     console.log(`whole lesson (right at once, ${keys.length} waits) with #instant: ${page.toFixed(1)} ms of lesson time in the page ` +
       `(median of ${runs.length}); native --replay with transcript, whole process: ${replay.toFixed(1)} ms; ratio ${(page / replay).toFixed(2)}`);
   }
+  // Compose against a copy, in this browser's own wasm engine, when the
+  // timing page has been built beside the page
+  // (cmake --build build-web --target compose_timing_simd_page).
+  const timing = path.join(path.dirname(page), 'compose_timing_simd_page.html');
+  if (fs.existsSync(timing)) {
+    for (let run = 0; run < 3; ++run) {
+      const context = await browser.newContext();
+      const p = await context.newPage();
+      const line = new Promise((resolve) => p.on('console', (m) => m.text().startsWith('compose') && resolve(m.text())));
+      await p.goto(`file://${timing}`);
+      console.log(`in the browser, wasm with SIMD: ${await line}`);
+      await context.close();
+    }
+  }
   await browser.close();
 })().catch((error) => {
   console.error(error);
