@@ -53,14 +53,18 @@ void ReplayHost::awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) 
   keys.push(keys_[next_++]);
 }
 
-ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) {
+namespace {
+
+// Plays `session(screen, state, diagrams)` on the replay's host until it ends
+// or the keys run out.
+template <typename Session>
+ReplayOutcome replay(std::vector<Key> keys, const WaitObserver& observer, Session session) {
   ReplayOutcome outcome;
   ReplayHost host(std::move(keys), outcome.state, observer);
   Screen screen(host);
   LessonDiagrams diagrams;
-  Lesson lesson{screen, outcome.state, lessonFrameScript(), diagrams};
   try {
-    runLesson(lesson);
+    session(screen, outcome.state, diagrams);
     outcome.finished = true;
   } catch (const SessionEnded& ended) {
     outcome.finished = false;
@@ -70,20 +74,19 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) 
   return outcome;
 }
 
+}  // namespace
+
+ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) {
+  return replay(std::move(keys), observer, [](Screen& screen, LessonState& state, LessonDiagrams& diagrams) {
+    Lesson lesson{screen, state, lessonFrameScript(), diagrams};
+    runLesson(lesson);
+  });
+}
+
 ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer) {
-  ReplayOutcome outcome;
-  ReplayHost host(std::move(keys), outcome.state, observer);
-  Screen screen(host);
-  LessonDiagrams diagrams;
-  try {
+  return replay(std::move(keys), observer, [diagram](Screen& screen, LessonState&, LessonDiagrams& diagrams) {
     runDiagramSession(screen, diagrams, diagram);
-    outcome.finished = true;
-  } catch (const SessionEnded& ended) {
-    outcome.finished = false;
-    outcome.failure = ended.failure;
-  }
-  outcome.waits = host.waits();
-  return outcome;
+  });
 }
 
 namespace {
