@@ -135,7 +135,7 @@ int run(const std::vector<std::string_view>& args) {
   }
   std::optional<morvalix::DiagramId> diagram;
   if (has("--diagram") && !(diagram = morvalix::diagramByName(given["--diagram"]))) {
-    return usageError("--diagram needs one of white-blood-cells, immune-response, hiv, progression");
+    return usageError("--diagram needs one of " + morvalix::diagramNameList());
   }
 
   if (has("--replay")) {

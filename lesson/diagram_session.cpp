@@ -25,6 +25,12 @@ std::string_view diagramName(DiagramId id) {
   return {};
 }
 
+std::string diagramNameList() {
+  std::string names;
+  for (std::string_view name : kDiagramNames) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
+}
+
 void runDiagramSession(Screen& screen, DiagramBinding& diagrams, DiagramId id) {
   setUpScreen(screen, diagrams);
   diagrams.play(id, screen);

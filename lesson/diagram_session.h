@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "content/diagram_binding.h"
@@ -17,6 +18,8 @@ inline constexpr std::array<std::string_view, 4> kDiagramNames = {"white-blood-c
 
 std::optional<DiagramId> diagramByName(std::string_view name);
 std::string_view diagramName(DiagramId id);
+// The names, comma separated, for a message that lists them.
+std::string diagramNameList();
 
 // Sets the screen up as the driver does (which builds the sprite set), then
 // plays `id`; returns after the diagram's last wait for "y" or "Y", with the

@@ -147,9 +147,7 @@ int main() {
   mvxDiagramName(diagramName, sizeof diagramName);
   std::optional<DiagramId> diagram;
   if (diagramName[0] != '\0' && !(diagram = diagramByName(diagramName))) {
-    std::string names;
-    for (std::string_view name : kDiagramNames) names += (names.empty() ? "" : ", ") + std::string(name);
-    mvxFail(("#diagram= needs one of " + names).c_str());
+    mvxFail(("#diagram= needs one of " + diagramNameList()).c_str());
     return 1;
   }
   WebHost host(mvxInstant() != 0);
