@@ -46,9 +46,14 @@ void fillScreen(Screen& screen) {
   }
 }
 
-// Microseconds a call, the median of `rounds` rounds of `calls` calls.
+// Microseconds a call, the median of `rounds` rounds of `calls` calls,
+// after a third of a second of calls: the engine first runs a function as
+// quickly compiled code and optimises it in the background, which on a busy
+// machine can take long enough for half the rounds to be timed before it.
 template <typename F>
 double median(F&& f, int rounds, int calls) {
+  const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < warm) f();
   std::vector<double> times;
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();

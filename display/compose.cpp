@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 
 #include "display/glyphs.h"
 
@@ -36,21 +38,38 @@ constexpr Spread makeSpread() {
 }
 constexpr Spread kSpread = makeSpread();
 
-// The glyphs met so far in one picture. The lesson's screens repeat few
-// characters, and finding a glyph in the font table costs more than drawing
-// the cell.
+// The glyphs met so far in one picture, each half already spread: a cell's
+// pixel row is then one look-up. The lesson's screens repeat few characters,
+// and finding a glyph in the font table costs more than drawing the cell.
 class GlyphCache {
  public:
   struct Entry {
-    char32_t ch = 0xFFFFFFFF;
-    const std::uint8_t* rows = nullptr;  // nullptr: the fonts lack it
-    bool wide = false;
+    char32_t ch;
+    // Left and right half: false where the fonts lack the character, and
+    // for the right half of a single-width glyph.
+    bool shows[2];
+    std::uint64_t half[2][kCellHeight];
   };
+  // The 64 KiB are filled only as characters come: an entry is read only
+  // once its character has been stored in it.
+  GlyphCache() {
+    for (Entry& entry : entries_) entry.ch = 0xFFFFFFFF;
+  }
   const Entry& find(char32_t ch) {
     Entry& entry = entries_[ch & 0xFF];
     if (entry.ch != ch) {
       const std::optional<Glyph> glyph = findGlyph(ch);
-      entry = Entry{ch, glyph ? glyph->rows : nullptr, glyph && glyph->width == 16};
+      const bool wide = glyph && glyph->width == 16;
+      entry.ch = ch;
+      entry.shows[0] = glyph.has_value();
+      entry.shows[1] = wide;
+      for (int h = 0; h < 2; ++h) {
+        for (int gy = 0; gy < kCellHeight; ++gy) {
+          std::uint64_t pixels = 0;
+          if (entry.shows[h]) std::memcpy(&pixels, kSpread[glyph->rows[gy * (wide ? 2 : 1) + h]].data(), kCellWidth);
+          entry.half[h][gy] = pixels;
+        }
+      }
     }
     return entry;
   }
@@ -66,49 +85,47 @@ struct BandStrokes {
 };
 
 constexpr std::uint8_t kStroke = 8;
-// The glyph rows of a cell that shows no strokes.
-constexpr std::uint8_t kNoStrokes[kBandRows] = {};
+// The spread rows of a cell that shows no strokes.
+constexpr std::uint64_t kNoStrokes[kBandRows] = {};
 
 // Every cell writes all its 16 rows, strokes or none, so the band needs no
 // clearing and the rows need no test.
 void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandStrokes& strokes) {
-  for (int column = 1; column <= kTextColumns; ++column) {
-    const std::uint8_t* rows = kNoStrokes;
-    int stride = 1;
+  const std::span<const Cell, kTextColumns> cells = screen.rowCells(textRow);
+  for (int column = 0; column < kTextColumns; ++column) {
+    const std::uint64_t* rows = kNoStrokes;
     std::uint64_t ink = 0;
-    const Cell& cell = screen.cell(textRow, column);
+    const Cell& cell = cells[static_cast<std::size_t>(column)];
     if (cell.part != Cell::Part::Empty && cell.ch != U' ' && cell.ch != U'\u3000') {
       const GlyphCache::Entry& glyph = glyphs.find(cell.ch);
-      const bool right = cell.part == Cell::Part::RightHalf;
-      // A character the fonts lack shows nothing, and a single-width glyph
-      // has no right half to show.
-      if (glyph.rows != nullptr && (glyph.wide || !right)) {
-        rows = glyph.rows + (right ? 1 : 0);
-        stride = glyph.wide ? 2 : 1;
-        // The ink in all eight bytes; a spread glyph byte keeps it where
-        // its strokes lie.
+      const int half = cell.part == Cell::Part::RightHalf ? 1 : 0;
+      if (glyph.shows[half]) {
+        rows = glyph.half[half];
+        // The ink in all eight bytes; a spread glyph row keeps it where its
+        // strokes lie.
         ink = ((cell.color & 7) | kStroke) * 0x0101010101010101u;
       }
     }
-    std::uint8_t* out = &strokes.ink[0][(column - 1) * kCellWidth];
+    std::uint8_t* out = &strokes.ink[0][column * kCellWidth];
 #pragma GCC unroll 16
     for (int gy = 0; gy < kBandRows; ++gy) {
-      std::uint64_t pixels;
-      std::memcpy(&pixels, kSpread[rows[gy * stride]].data(), kCellWidth);
-      pixels &= ink;
+      const std::uint64_t pixels = rows[gy] & ink;
       std::memcpy(out + gy * kPageWidth, &pixels, kCellWidth);
     }
   }
 }
 
-// The colour number shown at each pixel of one pixel row. `page` is the
-// row's first page pixel.
+// The colour number shown at each pixel of one pixel row, with bit 3 set
+// in every pixel: the whole-pixel form below fills the bytes that are always
+// full from it. `page` is the row's first page pixel.
+constexpr std::uint8_t kAlways = 8;
+
 void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
               std::uint8_t* shown) {
   for (int x = 0; x < kPageWidth; ++x) {
     const auto k = static_cast<std::uint8_t>(page[x] & 7);
     const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
-    shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | (strokes[x] & 7));
+    shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | strokes[x] | kAlways);
   }
 }
 
@@ -118,7 +135,7 @@ void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_
 // Byte by byte, for formats whose every byte is a whole channel byte, full
 // or empty, or always 0 or always 0xFF (both host formats): a byte is full
 // where the colour has all the bits of `bit` (bit 0 for a byte always full,
-// 8 for one never full, as no colour has bit 3). GCC vectorises the four
+// 16 for one never full, as no shown colour has bit 4). GCC vectorises the four
 // interleaved byte streams far better than whole-pixel arithmetic.
 struct WholeBytes {
   bool usable = true;
@@ -140,7 +157,7 @@ WholeBytes wholeBytes(const PixelFormat& format) {
       whole.bit[i] = static_cast<std::uint8_t>((red[i] ? 4 : 0) | (green[i] ? 2 : 0) | (blue[i] ? 1 : 0));
     } else {
       whole.usable = whole.usable && (always[i] == 0 || always[i] == 0xFF);
-      whole.bit[i] = always[i] ? 0 : 8;
+      whole.bit[i] = always[i] ? 0 : 16;
     }
   }
   return whole;
@@ -163,13 +180,17 @@ void wholeBytePixels(const std::uint8_t* shown, const WholeBytes& format, std::u
 // Whole pixels, for every format: one multiply by `spread` puts each colour
 // bit in the bottom bit (after the shift by 2) of every byte of its channel,
 // and times 0xFF fills those bytes. Each byte belongs to at most one
-// channel, so the three copies of the colour never overlap, and no other
-// byte gets a bit. Clang's WebAssembly back end vectorises this and not the
-// byte streams.
+// channel, so the copies of the colour never overlap, and no other byte gets
+// a bit. A byte always 0xFF that is no channel's, other than the lowest,
+// takes bit 3 (always set) the same way, so that it needs no bits added.
+// Clang's WebAssembly back end vectorises this and not the byte streams.
 struct SpreadPixels {
   std::uint32_t spread = 0, channels = 0, opaque = 0;
-  // Every channel byte is all channel: the filled bytes need no trimming.
-  bool wholeChannelBytes = true;
+  // The filled bytes are the pixel: every channel byte is all channel, and
+  // every opaque bit comes from bit 3. Both host formats are so, and leaving
+  // out the trimming and the added bits makes the pictures 10-15 % faster
+  // in wasm.
+  bool filledIsPixel = true;
 };
 
 SpreadPixels spreadPixels(const PixelFormat& format) {
@@ -180,22 +201,28 @@ SpreadPixels spreadPixels(const PixelFormat& format) {
       if ((channelOfBit[bit] >> (8 * byte)) & 0xFF) p.spread |= 1u << (8 * byte + 2 - bit);
     }
   }
+  std::uint32_t opaqueLeft = format.opaque;
   for (int byte = 0; byte < 4; ++byte) {
     const std::uint32_t channel = (p.channels >> (8 * byte)) & 0xFF;
-    p.wholeChannelBytes = p.wholeChannelBytes && (channel == 0 || channel == 0xFF);
+    const std::uint32_t always = (format.opaque >> (8 * byte)) & 0xFF;
+    p.filledIsPixel = p.filledIsPixel && (channel == 0 || channel == 0xFF);
+    // Bit 3 lands in the lowest byte's bit 2 only from a shift of -1.
+    if (byte > 0 && channel == 0 && always == 0xFF) {
+      p.spread |= 1u << (8 * byte + 2 - 3);
+      opaqueLeft &= ~(0xFFu << (8 * byte));
+    }
   }
+  p.filledIsPixel = p.filledIsPixel && opaqueLeft == 0;
   return p;
 }
 
-// Both host formats have whole channel bytes; leaving out the trimming of
-// the filled bytes makes the pictures 7-8 % faster in wasm.
-template <bool kTrim>
+template <bool kFilledIsPixel>
 void spreadPixelRow(const std::uint8_t* shown, const SpreadPixels& format, std::uint32_t* out) {
   const SpreadPixels f = format;
   for (int x = 0; x < kPageWidth; ++x) {
     const std::uint32_t ones = ((shown[x] * f.spread) >> 2) & 0x01010101u;
     const std::uint32_t filled = ones * 0xFFu;
-    out[x] = (kTrim ? filled & f.channels : filled) | f.opaque;
+    out[x] = kFilledIsPixel ? filled : (filled & f.channels) | f.opaque;
   }
 }
 
@@ -218,10 +245,11 @@ void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format) {
   static const std::array<std::uint8_t, kPageWidth> kBlankRow{};
   const bool hasPixels = page.size() >= kPicturePixels;
 
-  GlyphCache glyphs;
+  // On the heap: the page's wasm stack is small.
+  const auto glyphs = std::make_unique<GlyphCache>();
   BandStrokes strokes;
   for (int textRow = 1; textRow <= kTextRows; ++textRow) {
-    gatherStrokes(screen, textRow, glyphs, strokes);
+    gatherStrokes(screen, textRow, *glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
       const auto py = static_cast<std::size_t>((textRow - 1) * kBandRows + gy);
       const std::uint8_t* row = hasPixels ? page.data() + py * kPageWidth : kBlankRow.data();
@@ -229,10 +257,10 @@ void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format) {
       shownRow(row, strokes.ink[gy], background, shown);
       if (whole.usable) {
         wholeBytePixels(shown, whole, pixels + py * kPageWidth);
-      } else if (spread.wholeChannelBytes) {
-        spreadPixelRow<false>(shown, spread, pixels + py * kPageWidth);
-      } else {
+      } else if (spread.filledIsPixel) {
         spreadPixelRow<true>(shown, spread, pixels + py * kPageWidth);
+      } else {
+        spreadPixelRow<false>(shown, spread, pixels + py * kPageWidth);
       }
     }
   }

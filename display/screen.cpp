@@ -262,6 +262,12 @@ const Cell& Screen::cell(int row, int column) const {
   return cells_[cellIndex(row, column)];
 }
 
+std::span<const Cell, kTextColumns> Screen::rowCells(int row) const {
+  static const std::array<Cell, kTextColumns> kOutside{};
+  if (row < 1 || row > kTextRows) return kOutside;
+  return std::span<const Cell, kTextColumns>(&cells_[cellIndex(row, 1)], kTextColumns);
+}
+
 int Screen::pixel(int pageIndex, int x, int y) const {
   const int px = x - logicalX1_;
   const int py = logicalY2_ - y;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,9 @@ class Screen {
   int cursorColumn() const { return cursorColumn_; }
   // row 1-25, column 1-80
   const Cell& cell(int row, int column) const;
+  // The 80 cells of row 1-25, left to right: one call a row for code that
+  // reads every cell (the picture's composition).
+  std::span<const Cell, kTextColumns> rowCells(int row) const;
   const Page& page(int index) const { return pages_[static_cast<std::size_t>(index & 1)]; }
   // The colour number at a logical point of a page, or -1 outside the page.
   int pixel(int pageIndex, int x, int y) const;

@@ -169,6 +169,10 @@ const FormatCase kFormats[] = {
     {"BGRA8888",
      {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
      {0x000000FF, 0xFF0000FF, 0x00FF00FF, 0xFFFF00FF, 0x0000FFFF, 0xFF00FFFF, 0x00FFFFFF, 0xFFFFFFFF}},
+    // A byte always set between channel bytes.
+    {"RG-B, always set between",
+     {0xFF000000, 0x00FF0000, 0x000000FF, 0x0000FF00},
+     {0x0000FF00, 0x0000FFFF, 0x00FFFF00, 0x00FFFFFF, 0xFF00FF00, 0xFF00FFFF, 0xFFFFFF00, 0xFFFFFFFF}},
     // A part byte always set: the whole-pixel form, not the byte by byte
     // one, with whole channel bytes.
     {"XRGB, part byte always set",
@@ -454,6 +458,17 @@ TEST_F(ComposeTest, RandomScreensMatchTheRulesPixelByPixel) {
     screen.print(round % 2 ? "B" : "点");
     expectMatchesReference(screen, "one cell changed, round " + std::to_string(round));
   }
+}
+
+// The composition remembers the glyphs it meets by the last byte of their
+// code: characters that share it, wide and narrow, met in turn on one screen,
+// must each show their own strokes, both halves of the wide ones included.
+TEST_F(ComposeTest, CharactersSharingTheirCodesLastByteEachShowTheirOwnGlyph) {
+  // U+004D M, U+514D 免, U+FF2D Ｍ; U+0053 S, U+4F53 体; U+0030 0, U+7D30 細.
+  for (int row = 1; row <= 6; ++row) printAt(row, row, "M免MＭ免S体S細0細", row % 7 + 1);
+  printAt(8, 1, "免", 6);
+  printAt(8, 2, "M", 3);  // leaves 免's left half alone in column 1
+  expectMatchesReference(screen, "shared last bytes");
 }
 
 TEST_F(ComposeTest, RandomScreensShowTheSameColoursInEveryFormat) {
