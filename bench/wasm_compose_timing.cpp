@@ -46,23 +46,18 @@ void fillScreen(Screen& screen) {
   }
 }
 
-// Microseconds a call, the median of `rounds` rounds of `calls` calls,
-// after a third of a second of calls: the engine first runs a function as
-// quickly compiled code and optimises it in the background, which on a busy
-// machine can take long enough for half the rounds to be timed before it.
+// Microseconds a call of `calls` calls.
 template <typename F>
-double median(F&& f, int rounds, int calls) {
-  const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  while (std::chrono::steady_clock::now() < warm) f();
-  std::vector<double> times;
-  for (int r = 0; r < rounds; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i) f();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    times.push_back(took.count() / calls);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double timed(F&& f, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) f();
+  const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+  return took.count() / calls;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 }  // namespace
@@ -82,20 +77,34 @@ int main() {
   // the engine's first, unoptimised code throughout. The page calls compose
   // once a picture, which the engine optimises after its first pictures.
   void (*volatile composeOnce)(const Screen&, std::uint32_t*, morvalix::PixelFormat) = morvalix::compose;
-  const double compose = median(
-      [&] {
-        composeOnce(screen, out.data(), morvalix::kRgba8888);
-        sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
-      },
-      21, 50);
-  const double copy = median(
-      [&] {
-        std::memcpy(out.data(), source.data(), out.size() * sizeof out[0]);
-        source[static_cast<std::size_t>(sink) % source.size()] ^= 1;
-        sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
-      },
-      21, 50);
-  std::printf("compose %.1f us, memcpy of the same %zu bytes %.1f us, ratio %.2f\n", compose, out.size() * sizeof out[0], copy,
-              compose / copy);
+  auto composeCall = [&] {
+    composeOnce(screen, out.data(), morvalix::kRgba8888);
+    sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
+  };
+  auto copyCall = [&] {
+    std::memcpy(out.data(), source.data(), out.size() * sizeof out[0]);
+    source[static_cast<std::size_t>(sink) % source.size()] ^= 1;
+    sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
+  };
+  // A third of a second of calls first: the engine runs a function as
+  // quickly compiled code at first and optimises it in the background, which
+  // on a busy machine can take long enough for many rounds to run before it.
+  const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < warm) {
+    composeCall();
+    copyCall();
+  }
+  // Rounds of 50 of each in turn, so that each ratio compares the two in the
+  // same moment of a machine whose load changes from second to second.
+  std::vector<double> composeTimes, copyTimes, ratios;
+  for (int round = 0; round < 21; ++round) {
+    composeTimes.push_back(timed(composeCall, 50));
+    copyTimes.push_back(timed(copyCall, 50));
+    ratios.push_back(composeTimes.back() / copyTimes.back());
+  }
+  std::printf("compose %.1f us, memcpy of the same %zu bytes %.1f us (medians of 21 rounds), ratio in a round: median %.2f, "
+              "best %.2f\n",
+              median(composeTimes), out.size() * sizeof out[0], median(copyTimes), median(ratios),
+              *std::min_element(ratios.begin(), ratios.end()));
   return 0;
 }

@@ -96,7 +96,7 @@ void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandSt
     const std::uint64_t* rows = kNoStrokes;
     std::uint64_t ink = 0;
     const Cell& cell = cells[static_cast<std::size_t>(column)];
-    if (cell.part != Cell::Part::Empty && cell.ch != U' ' && cell.ch != U'\u3000') {
+    if (cell.part != Cell::Part::Empty) {
       const GlyphCache::Entry& glyph = glyphs.find(cell.ch);
       const int half = cell.part == Cell::Part::RightHalf ? 1 : 0;
       if (glyph.shows[half]) {
@@ -123,7 +123,8 @@ constexpr std::uint8_t kAlways = 8;
 void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
               std::uint8_t* shown) {
   for (int x = 0; x < kPageWidth; ++x) {
-    const auto k = static_cast<std::uint8_t>(page[x] & 7);
+    // The one pixel primitive stores colours 0-7 only.
+    const std::uint8_t k = page[x];
     const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
     shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | strokes[x] | kAlways);
   }
