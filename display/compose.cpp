@@ -50,8 +50,8 @@ class GlyphCache {
     bool shows[2];
     std::uint64_t half[2][kCellHeight];
   };
-  // The 64 KiB are filled only as characters come: an entry is read only
-  // once its character has been stored in it.
+  // The entries (66 KiB) are filled only as characters come: an entry is
+  // read only once its character has been stored in it.
   GlyphCache() {
     for (Entry& entry : entries_) entry.ch = 0xFFFFFFFF;
   }
