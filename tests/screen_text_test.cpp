@@ -238,8 +238,25 @@ TEST_F(ScreenText, OutOfRangeCallsAreRefusedWithoutEffect) {
   EXPECT_EQ(screen.activePage(), 0);
   EXPECT_EQ(screen.cell(0, 0).part, Cell::Part::Empty);
   EXPECT_EQ(screen.cell(26, 81).part, Cell::Part::Empty);
+  for (int row : {0, 26}) {
+    for (const Cell& cell : screen.rowCells(row)) EXPECT_EQ(cell.part, Cell::Part::Empty) << "row " << row;
+  }
   EXPECT_EQ(screen.pixel(0, 640, 0), -1);
   EXPECT_EQ(screen.pixel(2, 0, 0), -1);
+}
+
+TEST_F(ScreenText, ARowOfCellsHoldsThatRowsCellsInOrder) {
+  screen.locate(1, 1);
+  screen.print("Ab免");
+  screen.locate(25, 78);
+  screen.print("z疫");
+  for (int row : {1, 2, 25}) {
+    const auto cells = screen.rowCells(row);
+    for (int column = 1; column <= kTextColumns; ++column) {
+      EXPECT_EQ(cells[static_cast<std::size_t>(column - 1)], screen.cell(row, column)) << row << ", " << column;
+    }
+  }
+  EXPECT_EQ(screen.rowCells(25)[78].part, Cell::Part::LeftHalf);
 }
 
 TEST(KeyBufferTest, IsBoundedAndKeepsOrder) {
