@@ -183,7 +183,9 @@ void wholeBytePixels(const std::uint8_t* shown, const WholeBytes& format, std::u
 // and times 0xFF fills those bytes. Each byte belongs to at most one
 // channel, so the copies of the colour never overlap, and no other byte gets
 // a bit. A byte always 0xFF that is no channel's, other than the lowest,
-// takes bit 3 (always set) the same way, so that it needs no bits added.
+// takes bit 3 (always set) the same way, so that it needs no bits added; its
+// copy of the colour starts at the top bit of the byte below, which no other
+// copy reaches.
 // Clang's WebAssembly back end vectorises this and not the byte streams.
 struct SpreadPixels {
   std::uint32_t spread = 0, channels = 0, opaque = 0;
