@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/bench_host.h"
+#include "bench/full_text_layer.h"
 #include "display/compose.h"
 #include "display/screen.h"
 #include "host/png_writer.h"
@@ -19,38 +20,10 @@ namespace {
 
 constexpr std::int64_t kPictureBytes = static_cast<std::int64_t>(kPicturePixels * sizeof(std::uint32_t));
 
-// Every cell holds a double-width kanji or a letter, in changing colours,
-// over a page with drawing on it.
-void fillScreen(Screen& screen) {
-  screen.setPages(0, 0);
-  screen.setColors(7, 1);
-  screen.clear();
-  for (int y = 0; y < kPageHeight; y += 8) screen.line(0, y, kPageWidth - 1, kPageHeight - 1 - y, (y / 8) % 8);
-  screen.circle(320, 200, 150, 5);
-  screen.paint(320, 200, 5, 5);
-  static const char* const kKanji[] = {"免", "疫", "細", "胞", "感", "染", "抗", "体"};
-  for (int row = 1; row <= kTextRows; ++row) {
-    screen.locate(row, 1);
-    int column = 1;
-    int k = row;
-    while (column <= kTextColumns) {
-      screen.setColors(k % 7 + 1);
-      if (k % 3 != 0 && column < kTextColumns) {
-        screen.print(kKanji[k % 8]);
-        column += 2;
-      } else {
-        screen.print(std::string(1, static_cast<char>('A' + k % 26)));
-        column += 1;
-      }
-      ++k;
-    }
-  }
-}
-
 void BM_ComposeFullTextLayer(benchmark::State& state) {
   bench::NoKeysHost host;
   Screen screen(host);
-  fillScreen(screen);
+  bench::fillFullTextLayer(screen);
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= kTextColumns; ++column) {
       if (screen.cell(row, column).part == Cell::Part::Empty) {
@@ -87,7 +60,7 @@ BENCHMARK(BM_CopyPictureBuffer);
 void BM_EncodePngFullTextLayer(benchmark::State& state) {
   bench::NoKeysHost host;
   Screen screen(host);
-  fillScreen(screen);
+  bench::fillFullTextLayer(screen);
   const auto pixels = compose(screen);
   std::size_t bytes = 0;
   for (auto _ : state) {

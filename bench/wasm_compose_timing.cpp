@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "bench/bench_host.h"
+#include "bench/full_text_layer.h"
 #include "display/compose.h"
 #include "display/screen.h"
 
@@ -21,32 +21,7 @@ namespace {
 
 using morvalix::Screen;
 
-// Every cell holds a kanji or a letter, in changing colours, over drawing.
-void fillScreen(Screen& screen) {
-  screen.setPages(0, 0);
-  screen.setColors(7, 1);
-  screen.clear();
-  for (int y = 0; y < morvalix::kPageHeight; y += 8)
-    screen.line(0, y, morvalix::kPageWidth - 1, morvalix::kPageHeight - 1 - y, (y / 8) % 8);
-  screen.circle(320, 200, 150, 5);
-  screen.paint(320, 200, 5, 5);
-  static const char* const kKanji[] = {"免", "疫", "細", "胞", "感", "染", "抗", "体"};
-  for (int row = 1; row <= morvalix::kTextRows; ++row) {
-    screen.locate(row, 1);
-    for (int column = 1, k = row; column <= morvalix::kTextColumns; ++k) {
-      screen.setColors(k % 7 + 1);
-      if (k % 3 != 0 && column < morvalix::kTextColumns) {
-        screen.print(kKanji[k % 8]);
-        column += 2;
-      } else {
-        screen.print(std::string(1, static_cast<char>('A' + k % 26)));
-        column += 1;
-      }
-    }
-  }
-}
-
-// Microseconds a call of `calls` calls.
+// Microseconds a call, over `calls` calls.
 template <typename F>
 double timed(F&& f, int calls) {
   const auto start = std::chrono::steady_clock::now();
@@ -65,7 +40,7 @@ double median(std::vector<double> values) {
 int main() {
   morvalix::bench::NoKeysHost host;
   Screen screen(host);
-  fillScreen(screen);
+  morvalix::bench::fillFullTextLayer(screen);
   // The page's picture: 32-bit pixels, bytes R, G, B, A.
   std::vector<std::uint32_t> out(morvalix::kPicturePixels);
   std::vector<std::uint32_t> source(out.size(), 0x5a5a5a5a);
