@@ -13,7 +13,7 @@
 #include "bench/full_text_layer.h"
 #include "display/compose.h"
 #include "display/screen.h"
-#include "host/png_writer.h"
+#include "io/png_writer.h"
 
 namespace morvalix {
 namespace {

@@ -15,8 +15,8 @@
 #include "content/frame.h"
 #include "diagrams/diagrams.h"
 #include "display/compose.h"
-#include "host/png_writer.h"
-#include "host/replay.h"
+#include "io/png_writer.h"
+#include "replay/replay.h"
 #include "lesson/driver.h"
 #include "support/lesson_pupil.h"
 

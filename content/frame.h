@@ -1,6 +1,7 @@
 #pragma once
 // The frame model: one record per frame of the lesson, the five kinds of
-// frame, and how a frame is presented and judged.
+// frame, and how an answer to a frame is judged (lesson/present_frame.h
+// presents it).
 
 #include <cstddef>
 #include <optional>
@@ -63,12 +64,6 @@ using FrameScript = std::vector<Frame>;
 
 // The lesson's 56 frames, frames 2 to 88 (content/frame_script.cpp).
 const FrameScript& lessonFrameScript();
-
-struct Lesson;  // lesson/lesson.h
-
-// Presents the frame at `position` of the script and returns the position of
-// the frame whose screen was shown last: its own, or its retry frame's.
-std::size_t presentFrame(Lesson& lesson, std::size_t position);
 
 // The position of a frame number in a script, or nothing.
 std::optional<std::size_t> findFrame(const FrameScript& script, int number);

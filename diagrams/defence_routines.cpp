@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "diagrams/disc.h"
-#include "lesson/frame_protocol.h"
+#include "display/waits.h"
 
 namespace morvalix {
 

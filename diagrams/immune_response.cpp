@@ -4,7 +4,7 @@
 
 #include "diagrams/defence_routines.h"
 #include "diagrams/diagrams.h"
-#include "lesson/frame_protocol.h"
+#include "display/waits.h"
 
 namespace morvalix {
 

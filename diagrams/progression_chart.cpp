@@ -3,7 +3,7 @@
 // and a closing magenta line for the hope of a cure.
 
 #include "diagrams/diagrams.h"
-#include "lesson/frame_protocol.h"
+#include "display/waits.h"
 
 namespace morvalix {
 

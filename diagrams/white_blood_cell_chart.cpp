@@ -4,7 +4,7 @@
 
 #include "diagrams/diagrams.h"
 #include "diagrams/disc.h"
-#include "lesson/frame_protocol.h"
+#include "display/waits.h"
 
 namespace morvalix {
 

@@ -13,7 +13,7 @@
 
 #include "display/screen.h"
 #include "display/text.h"
-#include "host/replay.h"
+#include "replay/replay.h"
 #include "lesson/lesson_state.h"
 
 namespace morvalix::fuzzing {

@@ -3,23 +3,11 @@
 // as the lesson sets it up, the sprite set built, then the one diagram
 // played exactly as a frame plays it.
 
-#include <array>
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "content/diagram_binding.h"
+#include "content/diagram_table.h"
+#include "display/screen.h"
 
 namespace morvalix {
-
-// The names a teacher types, in the lesson's order of the diagrams.
-inline constexpr std::array<std::string_view, 4> kDiagramNames = {"white-blood-cells", "immune-response", "hiv",
-                                                                  "progression"};
-
-std::optional<DiagramId> diagramByName(std::string_view name);
-std::string_view diagramName(DiagramId id);
-// The names, comma separated, for a message that lists them.
-std::string diagramNameList();
 
 // Sets the screen up as the driver does (which builds the sprite set), then
 // plays `id`; returns after the diagram's last wait for "y" or "Y", with the

@@ -2,6 +2,7 @@
 
 #include "lesson/closing_screens.h"
 #include "lesson/frame_protocol.h"
+#include "lesson/present_frame.h"
 
 namespace morvalix {
 

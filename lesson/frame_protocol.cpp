@@ -77,17 +77,4 @@ void rightAnswer(Screen& screen, LessonState& state) {
   waitAnyKey(screen);
 }
 
-void waitAnyKey(Screen& screen) { (void)screen.waitKey(); }
-
-void waitForY(Screen& screen) {
-  for (;;) {
-    const std::string key = screen.pollKey();
-    screen.locate(23, 1);
-    screen.printLine("Y を押して下さい　");
-    if (key == "y" || key == "Y") return;
-    // Between polls the wait sleeps until the next key instead of spinning.
-    screen.idleUntilKey(WaitKind::Y);
-  }
-}
-
 }  // namespace morvalix

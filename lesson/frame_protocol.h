@@ -1,8 +1,10 @@
 #pragma once
 // The steps every frame is presented through: the header, the answer entry,
-// the wrong- and right-answer handlers and the two key waits.
+// the wrong- and right-answer handlers (the two key waits are the screen's,
+// display/waits.h).
 
 #include "display/screen.h"
+#include "display/waits.h"
 #include "lesson/lesson_state.h"
 #include "lesson/numeric_value.h"
 
@@ -17,9 +19,5 @@ void wrongAnswer(Screen& screen, LessonState& state);
 // 10 points at the first presentation, pending count -1, cursor to row 23
 // column 2, one key.
 void rightAnswer(Screen& screen, LessonState& state);
-// Any key ends it, although the texts ask for Return or the space bar.
-void waitAnyKey(Screen& screen);
-// Only "y" or "Y" ends it; the prompt stands on row 23.
-void waitForY(Screen& screen);
 
 }  // namespace morvalix

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/color_picture.h"
+#include "io/color_picture.h"
 #include "program_run.h"
 
 namespace morvalix::test_support {

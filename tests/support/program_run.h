@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "content/frame.h"
-#include "host/replay.h"
+#include "replay/replay.h"
 #include "lesson_pupil.h"
 
 extern char** environ;

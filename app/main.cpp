@@ -1,0 +1,180 @@
+// The program's entry: the desktop window by default, or the headless
+// replay.
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/handout.h"
+#include "io/output_file.h"
+#include "replay/replay.h"
+#include "lesson/diagram_session.h"
+#ifdef MORVALIX_WINDOW
+#include "platform/desktop/desktop.h"
+#endif
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "使い方 / usage:\n"
+    "  morvalix [--scale N] [--fullscreen]\n"
+    "      the lesson \"エイズと免疫\" in a window\n"
+    "  morvalix --replay KEYS [--transcript FILE] [--shots DIR]\n"
+    "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
+    "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
+    "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
+    "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
+    "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
+    "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
+    "      as in the lesson); the window closes after its last \"Y\", or at once with Ctrl+Q\n"
+    "      or by closing it, as nothing is lost. NAME is one of:\n"
+    "      white-blood-cells, immune-response, hiv, progression\n"
+    "      (with --replay KEYS: that diagram without a window, its transcript and pictures)\n"
+    "  morvalix --handout DIR\n"
+    "      writes the teacher's handout to DIR (created if missing): DIR/index.html with\n"
+    "      every screen of the lesson, DIR/diagrams/NAME.gif for each diagram, and the notes\n"
+    "      on the lesson's content; an earlier handout in DIR is replaced, any other\n"
+    "      non-empty DIR is refused\n"
+    "  morvalix --help | --version\n"
+    "\n"
+    "options (each at most once; a value may not begin with --: write ./--NAME):\n"
+    "  --scale N          show each pixel as N x N pixels (default: the largest that fits)\n"
+    "  --fullscreen       start in full screen\n"
+    "  --replay KEYS      run without a window (see above)\n"
+    "  --transcript FILE  where --replay writes: standard output if FILE is - or not\n"
+    "                     given; a device, FIFO or socket is written into, a file is\n"
+    "                     replaced only once it is complete\n"
+    "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
+    "                     of an earlier run (files named by six or more digits + .png)\n"
+    "  --diagram NAME     one diagram instead of the lesson (see above)\n"
+    "  --handout DIR      write the teacher's handout (see above)\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n";
+
+// The options, and what each one's value is (empty: it takes none).
+struct KnownOption {
+  std::string_view name;
+  std::string_view value;
+};
+constexpr KnownOption kOptions[] = {
+    {"--replay", "a keys file or -"},
+    {"--transcript", "a file name or -"},
+    {"--shots", "a folder"},
+    {"--scale", "a whole number from 1 to 16"},
+    {"--fullscreen", ""},
+    {"--diagram", "one of white-blood-cells, immune-response, hiv, progression"},
+    {"--handout", "a folder"},
+    {"--help", ""},
+    {"-h", ""},
+    {"--version", ""},
+};
+
+int usageError(const std::string& message) {
+  std::cerr << "morvalix: " << message << " (morvalix --help lists the options)\n";
+  return 2;
+}
+
+int print(std::string_view text) {
+  std::string error;
+  if (morvalix::writeStandardOutput(text, error)) return 0;
+  std::cerr << "morvalix: " << error << '\n';
+  return 2;
+}
+
+int run(const std::vector<std::string_view>& args) {
+  // Each option given, with its value.
+  std::map<std::string_view, std::string> given;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    const KnownOption* known = nullptr;
+    for (const KnownOption& option : kOptions) {
+      if (option.name == arg) known = &option;
+    }
+    if (known == nullptr) return usageError("unknown option " + std::string(arg));
+    if (arg == "--help" || arg == "-h") {
+      std::string text(kUsage);
+#ifdef MORVALIX_WINDOW
+      text += '\n';
+      text += morvalix::desktopHelp();
+#endif
+      return print(text);
+    }
+    if (arg == "--version") return print("morvalix " MORVALIX_VERSION " (MORVALIX Ver1.3)\n");
+    if (given.count(arg) != 0) return usageError(std::string(arg) + " is given twice");
+    std::string value;
+    if (!known->value.empty()) {
+      // A value that looks like an option is a forgotten value, not a name.
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].substr(0, 2) == "--") {
+        return usageError(std::string(arg) + " needs " + std::string(known->value));
+      }
+      value = std::string(args[++i]);
+    }
+    given[arg] = value;
+  }
+  auto has = [&](std::string_view name) { return given.count(name) != 0; };
+
+  int scale = 0;
+  if (has("--scale")) {
+    const std::string& text = given["--scale"];
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || n < 1 || n > 16) return usageError("--scale needs a whole number from 1 to 16");
+    scale = static_cast<int>(n);
+  }
+  const bool fullscreen = has("--fullscreen");
+
+  if (has("--handout")) {
+    if (given.size() > 1) return usageError("--handout takes no other option");
+    return morvalix::runHandout(given["--handout"]);
+  }
+  std::optional<morvalix::DiagramId> diagram;
+  if (has("--diagram") && !(diagram = morvalix::diagramByName(given["--diagram"]))) {
+    return usageError("--diagram needs one of " + morvalix::diagramNameList());
+  }
+
+  if (has("--replay")) {
+    if (has("--scale") || fullscreen) {
+      return usageError("--scale and --fullscreen are options of the window, not of --replay");
+    }
+    morvalix::ReplayOptions replay;
+    replay.keysPath = given["--replay"];
+    replay.transcriptPath = given["--transcript"];
+    replay.shotsDir = given["--shots"];
+    replay.diagram = diagram;
+    return morvalix::runReplay(replay);
+  }
+  if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
+#ifdef MORVALIX_WINDOW
+  morvalix::DesktopOptions options;
+  options.scale = scale;
+  options.fullscreen = fullscreen;
+  options.diagram = diagram;
+  return morvalix::runDesktop(options);
+#else
+  (void)scale;
+  (void)diagram;
+  std::cerr << "morvalix: this build has no window; run the lesson with --replay KEYS\n";
+  return 2;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes is still one line and status 2, and unwinding first
+  // lets every output file remove its temporary.
+  try {
+    return run(std::vector<std::string_view>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "morvalix: out of memory\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "morvalix: " << failure.what() << '\n';
+  }
+  return 2;
+}

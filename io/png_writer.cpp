@@ -1,0 +1,245 @@
+#include "io/png_writer.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "display/compose.h"
+#include "io/output_file.h"
+
+namespace morvalix {
+
+namespace {
+
+struct PngOutput {
+  std::string bytes;
+  bool failed = false;
+};
+
+void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
+  try {
+    output->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (const std::bad_alloc&) {
+    output->failed = true;
+    png_error(png, "out of memory");
+  }
+}
+
+void onPngFlush(png_structp) {}
+
+// libpng and zlib allocate the same blocks for every picture, some of them
+// large enough that the C library maps fresh pages for each and returns
+// them after: those page faults cost more than the compression. Each
+// thread keeps the blocks of its last picture for the next one.
+class BlockCache {
+ public:
+  ~BlockCache() {
+    for (const auto& block : free_) std::free(block.second);
+  }
+  void* take(std::size_t size) {
+    for (auto it = free_.begin(); it != free_.end(); ++it) {
+      if (it->first == size) {
+        void* block = it->second;
+        free_.erase(it);
+        return block;
+      }
+    }
+    void* block = std::malloc(size);
+    if (block != nullptr) sizes_.emplace_back(block, size);
+    return block;
+  }
+  void give(void* block) {
+    if (block == nullptr) return;
+    for (auto it = sizes_.begin(); it != sizes_.end(); ++it) {
+      if (it->first == block) {
+        if (free_.size() < kKept) {
+          free_.emplace_back(it->second, block);
+          return;
+        }
+        sizes_.erase(it);
+        break;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  static constexpr std::size_t kKept = 32;
+  std::vector<std::pair<std::size_t, void*>> free_;   // size, block
+  std::vector<std::pair<void*, std::size_t>> sizes_;  // every block handed out, kept or in use
+};
+
+BlockCache& blockCache() {
+  static thread_local BlockCache cache;
+  return cache;
+}
+
+png_voidp onPngMalloc(png_structp, png_alloc_size_t size) { return blockCache().take(size); }
+void onPngFree(png_structp, png_voidp block) { blockCache().give(block); }
+
+// Two pixels a byte, the left one in the high four bits. Each pair is plain
+// arithmetic, which the compiler vectorises: the top bits of the left
+// pixel's channels go to bits 20, 12 and 4, the right one's to 16, 8 and 0,
+// and the multiplication by 2^14 + 2^7 + 1 gathers all six into bits 14-20
+// without any two partial products meeting there.
+void packRow(const std::uint32_t* xrgb, int width, png_bytep row) {
+  for (int i = 0; i < width / 2; ++i) {
+    const std::uint32_t both = (xrgb[2 * i] & 0x00808080u) >> 3 | (xrgb[2 * i + 1] & 0x00808080u) >> 7;
+    row[i] = static_cast<png_byte>(((both * 0x4081u) >> 14) & 0x77u);
+  }
+  if (width % 2 != 0) row[width / 2] = static_cast<png_byte>(colorNumber(xrgb[width - 1]) << 4);
+}
+
+// Kept apart from encodePng so that no C++ object with a destructor lives
+// in the frame that setjmp returns to.
+bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height, png_bytep row) {
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning, nullptr,
+                                              onPngMalloc, onPngFree);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &output, onPngWrite, onPngFlush);
+  // A replay writes a picture per wait: run-length matching at the fastest
+  // level compresses rows of eight flat colours well at a fraction of the
+  // time of the full search.
+  png_set_compression_level(png, std::getenv("L") ? std::atoi(std::getenv("L")) : 1);
+  png_set_compression_strategy(png, std::getenv("S") ? std::atoi(std::getenv("S")) : Z_RLE);
+  if (std::getenv("W")) png_set_compression_window_bits(png, std::atoi(std::getenv("W")));
+  if (std::getenv("M")) png_set_compression_mem_level(png, std::atoi(std::getenv("M")));
+  if (std::getenv("B")) png_set_compression_buffer_size(png, std::atoi(std::getenv("B")));
+  png_set_filter(png, 0, std::getenv("F") ? std::atoi(std::getenv("F")) : PNG_FILTER_NONE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[kColorCount];
+  for (int k = 0; k < kColorCount; ++k) {
+    const auto rgb = paletteRgb(k);
+    palette[k] = png_color{rgb[0], rgb[1], rgb[2]};
+  }
+  png_set_PLTE(png, info, palette, kColorCount);
+  // Every index is a colour number 0-7 by construction; libpng's check of
+  // each row against the palette took as long as the compression.
+  png_set_check_for_invalid_index(png, 0);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    packRow(xrgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
+    png_write_row(png, row);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+std::string encodePng(const std::uint32_t* xrgb, int width, int height) {
+  PngOutput output;
+  std::vector<png_byte> row(static_cast<std::size_t>(width / 2 + 1));
+  if (!encode(output, xrgb, width, height, row.data()) || output.failed) return {};
+  return std::move(output.bytes);
+}
+
+bool writePng(const std::string& path, const std::uint32_t* xrgb, int width, int height, std::string& error) {
+  const std::string png = encodePng(xrgb, width, height);
+  if (png.empty()) {
+    error = "cannot write " + path + ": cannot encode the picture";
+    return false;
+  }
+  return writeWholeFile(path, png, error);
+}
+
+PngWriterPool::PngWriterPool(int workers) {
+  if (workers <= 0) {
+    const int processors = static_cast<int>(std::thread::hardware_concurrency());
+    workers = processors - 1 < 1 ? 1 : processors - 1 > 4 ? 4 : processors - 1;
+  }
+  maxQueued_ = static_cast<std::size_t>(2 * workers);
+  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+PngWriterPool::~PngWriterPool() {
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (auto& worker : workers_) worker.join();
+}
+
+std::vector<std::uint32_t> PngWriterPool::buffer(std::size_t pixels) {
+  std::vector<std::uint32_t> buffer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!spare_.empty()) {
+      buffer = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
+  buffer.resize(pixels);
+  return buffer;
+}
+
+bool PngWriterPool::write(const std::string& path, std::vector<std::uint32_t>&& xrgb, int width, int height,
+                          std::string& error) {
+  Job job{path, std::move(xrgb), width, height};
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.size() < maxQueued_ || !failure_.empty(); });
+  if (!failure_.empty()) {
+    error = failure_;
+    return false;
+  }
+  queue_.push_back(std::move(job));
+  lock.unlock();
+  changed_.notify_all();
+  return true;
+}
+
+bool PngWriterPool::finish(std::string& error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+  if (failure_.empty()) return true;
+  error = failure_;
+  return false;
+}
+
+void PngWriterPool::work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing left
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    ++busy_;
+    lock.unlock();
+    changed_.notify_all();
+    std::string error;
+    const bool ok = writePng(job.path, job.pixels.data(), job.width, job.height, error);
+    lock.lock();
+    --busy_;
+    spare_.push_back(std::move(job.pixels));
+    // After a failure the pictures still waiting are dropped: the replay
+    // fails as a whole.
+    if (!ok && failure_.empty()) {
+      failure_ = error;
+      queue_.clear();
+    }
+    changed_.notify_all();
+  }
+}
+
+}  // namespace morvalix

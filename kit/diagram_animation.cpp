@@ -1,0 +1,150 @@
+#include "kit/diagram_animation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "diagrams/diagrams.h"
+#include "io/gif_writer.h"
+#include "io/output_file.h"
+#include "lesson/diagram_session.h"
+
+namespace morvalix {
+
+namespace {
+
+constexpr int kKeyWaitCentiseconds = 120;
+constexpr int kYWaitCentiseconds = 300;
+// Viewers stretch delays of 0 and 1 hundredths to a tenth of a second; the
+// lesson's shortest pause (20 counts) is just above that.
+constexpr int kShortestDelay = 2;
+
+class SteadyHost final : public Host {
+ public:
+  explicit SteadyHost(const std::function<void(const Screen&, const DiagramStep&)>& onStep) : onStep_(onStep) {}
+  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
+    const bool y = kind == WaitKind::Y;
+    onStep_(screen, DiagramStep{y ? DiagramStep::Kind::Y : DiagramStep::Kind::Key, 0});
+    keys.push(y ? Key{U'y'} : kSpaceKey);
+  }
+  void pumpKeys(KeyBuffer&) override {}
+  void pause(const Screen& screen, int counts) override {
+    onStep_(screen, DiagramStep{DiagramStep::Kind::Pause, counts});
+  }
+
+ private:
+  const std::function<void(const Screen&, const DiagramStep&)>& onStep_;
+};
+
+}  // namespace
+
+void playDiagramSteadily(DiagramId id, const std::function<void(const Screen&, const DiagramStep&)>& onStep) {
+  SteadyHost host(onStep);
+  Screen screen(host);
+  LessonDiagrams diagrams;
+  runDiagramSession(screen, diagrams, id);
+}
+
+int stepDelayCentiseconds(const DiagramStep& step) {
+  switch (step.kind) {
+    case DiagramStep::Kind::Key:
+      return kKeyWaitCentiseconds;
+    // Every wait for "y" ends a scene with text to read, not only the last.
+    case DiagramStep::Kind::Y:
+      return kYWaitCentiseconds;
+    case DiagramStep::Kind::Pause:
+      return std::max(kShortestDelay, (step.counts + 5) / 10);
+  }
+  return kKeyWaitCentiseconds;
+}
+
+std::string textBroughtIn(const std::string& before, const std::string& now) {
+  auto rows = [](const std::string& layer) {
+    std::vector<std::string> out;
+    std::istringstream in(layer);
+    std::string row;
+    while (std::getline(in, row)) out.push_back(row);
+    out.resize(kTextRows);
+    return out;
+  };
+  // Trimmed, and a run of blanks inside as one full-width blank.
+  auto trim = [](const std::string& text) {
+    std::string out;
+    std::size_t blanks = 0;
+    for (char c : text) {
+      if (c == ' ') {
+        ++blanks;
+        continue;
+      }
+      if (!out.empty() && blanks > 0) out += blanks > 1 ? "　" : " ";
+      blanks = 0;
+      out += c;
+    }
+    return out;
+  };
+  const auto a = rows(before);
+  const auto b = rows(now);
+  std::string out;
+  bool lastWasCharacter = false;
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const std::string text = trim(b[i]);
+    if (text.empty()) continue;
+    // One double-width character, or one single-width one.
+    const bool character = text.size() <= 3;
+    if (!out.empty() && !(character && lastWasCharacter)) out += "　";
+    out += text;
+    lastWasCharacter = character;
+  }
+  return out;
+}
+
+bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files, std::string& error) {
+  const std::string name(diagramName(id));
+  files = DiagramFiles{};
+  files.gif = name + ".gif";
+  GifWriter gif(kPageWidth, kPageHeight);
+  std::string stripText;  // the text layer at the last picture of the strip
+  ColorPicture lastWait;
+  std::string lastWaitText;
+  bool lastWaitInStrip = false;
+  bool ok = true;
+  auto addToStrip = [&](const ColorPicture& picture, const std::string& text) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%02zu.png", files.strip.size() + 1);
+    StripStep step{name + suffix, text, textBroughtIn(stripText, text)};
+    if (!writeColorPng(dir + "/" + step.file, picture, error)) return false;
+    files.strip.push_back(std::move(step));
+    stripText = text;
+    return true;
+  };
+  playDiagramSteadily(id, [&](const Screen& screen, const DiagramStep& step) {
+    if (!ok) return;
+    ColorPicture picture = composeColors(screen);
+    if (!gif.add(picture.data(), stepDelayCentiseconds(step))) {
+      ok = false;
+      error = "cannot make " + files.gif + ": " + gif.error();
+      return;
+    }
+    if (step.kind == DiagramStep::Kind::Pause) return;
+    std::string text = textLayer(screen);
+    lastWaitInStrip = !textBroughtIn(stripText, text).empty();
+    if (lastWaitInStrip && !addToStrip(picture, text)) {
+      ok = false;
+      return;
+    }
+    lastWait = std::move(picture);
+    lastWaitText = std::move(text);
+  });
+  if (!ok) return false;
+  if (!lastWaitInStrip && !lastWait.empty() && !addToStrip(lastWait, lastWaitText)) return false;
+  if (!gif.finish()) {
+    error = "cannot make " + files.gif + ": " + gif.error();
+    return false;
+  }
+  files.gifBytes = gif.bytes().size();
+  files.gifFrames = gif.frames();
+  return writeWholeFile(dir + "/" + files.gif, gif.bytes(), error);
+}
+
+}  // namespace morvalix

@@ -1,0 +1,54 @@
+#pragma once
+// A diagram as the pupil sees it when pressing the space bar at a steady
+// pace, played without a window: the picture at every key wait and every
+// pause, for the animated GIF and the strip of key steps of the handout.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/diagram_binding.h"
+#include "io/color_picture.h"
+
+namespace morvalix {
+
+struct DiagramStep {
+  enum class Kind { Key, Y, Pause };
+  Kind kind = Kind::Key;
+  int counts = 0;  // Pause: the counts of the pause
+};
+
+// Plays the diagram alone (set-up, sprite set, the diagram) with the space
+// bar at every key wait and "y" at every wait for Y, and calls `onStep` with
+// the shown screen at each wait and pause, in order.
+void playDiagramSteadily(DiagramId id, const std::function<void(const Screen&, const DiagramStep&)>& onStep);
+
+// How long a step is held in the animation, in hundredths of a second: a
+// pause as long as in the window (one count a millisecond), a key wait
+// 1.2 s, a wait for "y" or "Y" 3 s.
+int stepDelayCentiseconds(const DiagramStep& step);
+
+// One picture of the strip of key steps.
+struct StripStep {
+  std::string file;     // name inside the folder
+  std::string text;     // the text layer at that step
+  std::string caption;  // the text the step brought onto the screen
+};
+
+struct DiagramFiles {
+  std::string gif;  // file name inside the folder
+  std::size_t gifBytes = 0;
+  int gifFrames = 0;
+  std::vector<StripStep> strip;  // in order
+};
+
+// The text rows of `now` (a text layer) that differ from `before` and are
+// not blank, each trimmed, one after another.
+std::string textBroughtIn(const std::string& before, const std::string& now);
+
+// Writes `NAME.gif` and the strip `NAME-NN.png` into `dir`. The strip holds
+// the picture of every key wait that brings new text onto the screen, and
+// the last wait; false and `error` on failure.
+bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files, std::string& error);
+
+}  // namespace morvalix

@@ -1,0 +1,52 @@
+#include "platform/common/window_fit.h"
+
+#include <algorithm>
+
+#include "display/screen.h"
+
+namespace morvalix {
+
+namespace {
+
+// Room left for the window's frame and title bar when the scale is chosen:
+// a window a few pixels too large for the desktop would be cut down by the
+// window manager and show its picture at the next smaller factor.
+constexpr int kFrameAllowanceX = 16;
+constexpr int kFrameAllowanceY = 40;
+
+}  // namespace
+
+PixelRect pictureRect(int w, int h) {
+  w = std::max(w, 0);
+  h = std::max(h, 0);
+  const int factor = std::min(w / kPageWidth, h / kPageHeight);
+  int pw = kPageWidth * factor;
+  int ph = kPageHeight * factor;
+  if (factor < 1) {
+    if (static_cast<long>(w) * kPageHeight <= static_cast<long>(h) * kPageWidth) {
+      pw = w;
+      ph = w * kPageHeight / kPageWidth;
+    } else {
+      ph = h;
+      pw = h * kPageWidth / kPageHeight;
+    }
+  }
+  return PixelRect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+int fittingScale(int usableW, int usableH) {
+  const int factor = std::min((usableW - kFrameAllowanceX) / kPageWidth, (usableH - kFrameAllowanceY) / kPageHeight);
+  return std::max(1, factor);
+}
+
+std::optional<PicturePoint> picturePoint(int x, int y, const PixelRect& picture) {
+  if (!picture.contains(x, y)) return std::nullopt;
+  return PicturePoint{static_cast<int>(static_cast<long>(x - picture.x) * kPageWidth / picture.w),
+                      static_cast<int>(static_cast<long>(y - picture.y) * kPageHeight / picture.h)};
+}
+
+PixelSize boundedWindowSize(PixelSize wanted, PixelSize screen) {
+  return PixelSize{std::min(wanted.w, std::max(screen.w, 1)), std::min(wanted.h, std::max(screen.h, 1))};
+}
+
+}  // namespace morvalix

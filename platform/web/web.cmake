@@ -1,0 +1,140 @@
+# The lesson in the browser: the core and platform/web built with Debian's em++
+# into one self-contained page, build-web/morvalix.html, and the same page
+# as an installable site, build-web/site/. Included by the top-level
+# CMakeLists.txt when it is configured with Emscripten's toolchain file:
+#
+#   cmake -S . -B build-web \
+#     -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+#
+# No -sUSE_* port is used (each downloads): the web build needs none.
+
+include(ExternalProject)
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+set(MORVALIX_FONT_DIR "/usr/share/fonts/X11/misc" CACHE PATH "Where shnmk16 and shnm8x16r live")
+set(FONT_WIDE "${MORVALIX_FONT_DIR}/shnmk16.pcf.gz")
+set(FONT_NARROW "${MORVALIX_FONT_DIR}/shnm8x16r.pcf.gz")
+
+# The glyph table is made by fontgen, which must run on this machine: it is
+# built with the machine's own compiler, as a native build of this project
+# of which only fontgen is made.
+set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
+set(NATIVE_FONTGEN ${NATIVE_DIR}/fontgen)
+ExternalProject_Add(native_fontgen
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${NATIVE_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DMORVALIX_TESTS=OFF -DMORVALIX_WINDOW=OFF
+             -DMORVALIX_FONT_DIR=${MORVALIX_FONT_DIR}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${NATIVE_DIR} --target fontgen
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${NATIVE_FONTGEN})
+
+
+# The core's sources as one list: the glyph table is made for the characters
+# they hold, and the compose timings build them with their own flags.
+file(GLOB CORE_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/display/*.cpp ${CMAKE_SOURCE_DIR}/lesson/*.cpp
+  ${CMAKE_SOURCE_DIR}/content/*.cpp ${CMAKE_SOURCE_DIR}/diagrams/*.cpp)
+file(GLOB CORE_HEADERS CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/display/*.h ${CMAKE_SOURCE_DIR}/lesson/*.h
+  ${CMAKE_SOURCE_DIR}/content/*.h ${CMAKE_SOURCE_DIR}/diagrams/*.h)
+
+# Only the glyphs the page can show: every character of the lesson's
+# sources (which hold all its texts), ASCII, the half-width katakana and the
+# full-width forms of ASCII. The whole table would double the page's size.
+set(GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/glyph_table.cpp)
+add_custom_command(
+  OUTPUT ${GLYPH_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${GLYPH_TABLE} --only-for ${CORE_SOURCES} ${CORE_HEADERS}
+  DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${CORE_SOURCES} ${CORE_HEADERS}
+  COMMENT "Making the page's glyph table from the Shinonome fonts")
+
+set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
+add_compile_options(${WEB_OPTIMIZE})
+
+include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
+# The key rules and the picture's fit are the window's too.
+file(GLOB PLATFORM_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/common/*.cpp)
+add_library(morvalix_platform_common STATIC ${PLATFORM_COMMON_SOURCES})
+target_link_libraries(morvalix_platform_common PUBLIC morvalix_display)
+
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
+add_executable(morvalix_web ${WEB_SOURCES})
+target_link_libraries(morvalix_web PRIVATE morvalix_core morvalix_platform_common)
+set_target_properties(morvalix_web PROPERTIES OUTPUT_NAME morvalix SUFFIX .html)
+target_link_options(morvalix_web PRIVATE
+  ${WEB_OPTIMIZE}
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  # One file: a separate .wasm cannot be fetched from file://.
+  -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0
+  -sINITIAL_MEMORY=16MB -sTOTAL_STACK=262144
+  "--shell-file=${WEB_DIR}/shell.html" "--pre-js=${WEB_DIR}/page.js")
+set_property(TARGET morvalix_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
+# em++ runs node for its JavaScript optimiser, whose acorn lives there.
+set_property(TARGET morvalix_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The site: the page as index.html with its manifest, icons and the service
+# worker that keeps it for offline use.
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+# ImageMagick enlarges the 64 x 64 icon, pixel for pixel, to the sizes an
+# installed web app asks for.
+find_program(CONVERT convert REQUIRED)
+add_custom_command(
+  OUTPUT ${SITE_DIR}/index.html ${SITE_DIR}/sw.js ${SITE_DIR}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:morvalix_web> -DSITE=${SITE_DIR} -DWEB=${WEB_DIR} -DCONVERT=${CONVERT}
+          -DICON=${CMAKE_SOURCE_DIR}/platform/desktop/install/morvalix.png -P ${WEB_DIR}/make_site.cmake
+  DEPENDS morvalix_web ${WEB_DIR}/make_site.cmake ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+          ${CMAKE_SOURCE_DIR}/platform/desktop/install/morvalix.png
+  COMMENT "Making the site: index.html, manifest, icons, service worker")
+add_custom_target(site ALL DEPENDS ${SITE_DIR}/index.html)
+
+# The core's unit tests as wasm, run under node: the same compiler and
+# library as the page.
+option(MORVALIX_WASM_TESTS "Build the core's unit tests as wasm for node" ON)
+if(MORVALIX_WASM_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(FULL_GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/full_glyph_table.cpp)
+  add_custom_command(
+    OUTPUT ${FULL_GLYPH_TABLE}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${FULL_GLYPH_TABLE}
+    DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW}
+    COMMENT "Making the whole glyph table for the wasm unit tests")
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The core's suites (tests/core/); those that run the program, read the
+  # test data or go through a host stay native: wasm under node has neither.
+  file(GLOB WASM_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/core/*_test.cpp)
+  add_executable(morvalix_wasm_tests ${CORE_SOURCES} ${FULL_GLYPH_TABLE} ${WASM_TEST_SOURCES})
+  target_include_directories(morvalix_wasm_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(morvalix_wasm_tests PRIVATE ${WEB_OPTIMIZE} -fexceptions)
+  target_link_libraries(morvalix_wasm_tests PRIVATE gtest gtest_main)
+  # One file: node 20 would fetch() a separate .wasm by its path and fail.
+  target_link_options(morvalix_wasm_tests PRIVATE ${WEB_OPTIMIZE} -fexceptions -sENVIRONMENT=node -sSINGLE_FILE=1
+                      -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
+  set_property(TARGET morvalix_wasm_tests PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+  enable_testing()
+  add_test(NAME wasm_unit COMMAND node $<TARGET_FILE:morvalix_wasm_tests>)
+  set_tests_properties(wasm_unit PROPERTIES LABELS unit TIMEOUT 600)
+endif()
+
+# Compose against a plain copy in wasm, with and without wasm SIMD, timed by
+# hand under node (bench/wasm_compose_timing.cpp), and the SIMD one as a page
+# for the browser's own engine (tests/web/measure.cjs compose).
+foreach(variant compose_timing compose_timing_simd compose_timing_simd_page)
+  add_executable(${variant} EXCLUDE_FROM_ALL ${CORE_SOURCES} ${GLYPH_TABLE} ${CMAKE_SOURCE_DIR}/bench/wasm_compose_timing.cpp)
+  target_include_directories(${variant} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${variant} PRIVATE ${WEB_OPTIMIZE})
+  target_link_options(${variant} PRIVATE ${WEB_OPTIMIZE} -fexceptions -sSINGLE_FILE=1)
+  set_property(TARGET ${variant} PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+endforeach()
+target_link_options(compose_timing PRIVATE -sENVIRONMENT=node)
+target_link_options(compose_timing_simd PRIVATE -sENVIRONMENT=node)
+target_link_options(compose_timing_simd_page PRIVATE -sENVIRONMENT=web -sMINIFY_HTML=0)
+set_target_properties(compose_timing_simd_page PROPERTIES SUFFIX .html)
+foreach(variant compose_timing_simd compose_timing_simd_page)
+  target_compile_options(${variant} PRIVATE -msimd128)
+  target_link_options(${variant} PRIVATE -msimd128)
+endforeach()

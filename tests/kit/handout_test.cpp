@@ -1,0 +1,389 @@
+// The teacher's handout: every text of the frame table in it, every picture
+// it names present and readable, its links, and how it treats the folder it
+// is written to.
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "display/compose.h"
+#include "io/color_picture.h"
+#include "kit/handout.h"
+#include "replay/replay.h"
+#include "kit/teacher_notes.h"
+#include "support/lesson_pupil.h"
+#include "support/picture_files.h"
+
+namespace morvalix {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::TestFolder;
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else if (c == '\'') out += "&#39;";
+    else out += c;
+  }
+  return out;
+}
+
+// Every text a frame of the table holds, with where it comes from.
+std::vector<std::pair<std::string, std::string_view>> frameTexts(const Frame& frame) {
+  std::vector<std::pair<std::string, std::string_view>> texts;
+  const std::string n = "frame " + std::to_string(frame.number) + " ";
+  for (const ScreenLine& line : frame.lines) texts.push_back({n + "line", line.text});
+  for (const Choice& choice : frame.choices) texts.push_back({n + "choice", choice.text});
+  for (const ChoiceFeedback& entry : frame.choiceFeedback) {
+    for (std::string_view line : entry.lines) texts.push_back({n + "choice feedback", line});
+  }
+  if (frame.otherWrongFeedback) {
+    for (std::string_view line : *frame.otherWrongFeedback) texts.push_back({n + "other feedback", line});
+  }
+  if (!frame.tooLowFeedback.empty()) texts.push_back({n + "too low", frame.tooLowFeedback});
+  if (!frame.tooHighFeedback.empty()) texts.push_back({n + "too high", frame.tooHighFeedback});
+  for (std::string_view line : frame.rightFeedback) texts.push_back({n + "right feedback", line});
+  if (frame.keyPrompt) texts.push_back({n + "key prompt", frame.keyPrompt->text});
+  if (frame.repeatNote) texts.push_back({n + "repeat note", frame.repeatNote->text});
+  return texts;
+}
+
+// The values of every `attribute="..."` of the page, in order.
+std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::string opening = " " + attribute + "=\"";
+  for (auto at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
+    const auto start = at + opening.size();
+    values.push_back(html.substr(start, html.find('"', start) - start));
+  }
+  return values;
+}
+
+// One handout for the tests that only read it.
+class WrittenHandout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TestFolder("handout");
+    dir_ = folder_->path() / "kit";
+    run_ = test_support::runMorvalix("--handout " + dir_.string());
+    html_ = test_support::readFile(dir_ / "index.html");
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static inline TestFolder* folder_ = nullptr;
+  static inline fs::path dir_;
+  static inline test_support::ProgramRun run_;
+  static inline std::string html_;
+
+  // The part of the page that presents one frame.
+  static std::string frameSection(int number) {
+    const std::string id = "<section class=\"frame\" id=\"frame-" + std::to_string(number) + "\">";
+    const auto start = html_.find(id);
+    if (start == std::string::npos) return {};
+    return html_.substr(start, html_.find("</section>", start) - start);
+  }
+};
+
+TEST_F(WrittenHandout, IsWrittenWithItsMarker) {
+  ASSERT_EQ(run_.status, 0) << run_.err;
+  EXPECT_TRUE(run_.err.empty()) << run_.err;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / std::string(kHandoutMarker)));
+  // The sizes are reported.
+  for (const char* file : {"index.html", "white-blood-cells.gif", "immune-response.gif", "hiv.gif", "progression.gif"}) {
+    EXPECT_NE(run_.out.find(file), std::string::npos) << file;
+  }
+  // Nothing of the temporary folders is left beside it.
+  for (const auto& entry : fs::directory_iterator(folder_->path())) EXPECT_EQ(entry.path().filename(), "kit");
+}
+
+TEST_F(WrittenHandout, HoldsEveryTextOfTheFrameTableInItsFrame) {
+  ASSERT_FALSE(html_.empty());
+  for (const Frame& frame : lessonFrameScript()) {
+    const std::string section = frameSection(frame.number);
+    ASSERT_FALSE(section.empty()) << "frame " << frame.number;
+    for (const auto& [where, text] : frameTexts(frame)) {
+      EXPECT_NE(section.find(escaped(text)), std::string::npos) << where << ": " << text;
+    }
+  }
+}
+
+TEST_F(WrittenHandout, PresentsTheFramesInOrderWithTheirPictures) {
+  std::size_t last = 0;
+  for (const Frame& frame : lessonFrameScript()) {
+    const auto at = html_.find("id=\"frame-" + std::to_string(frame.number) + "\"");
+    ASSERT_NE(at, std::string::npos) << frame.number;
+    EXPECT_GT(at, last) << frame.number;
+    last = at;
+    char picture[40];
+    std::snprintf(picture, sizeof picture, "src=\"screens/frame-%02d.png\"", frame.number);
+    EXPECT_NE(frameSection(frame.number).find(picture), std::string::npos) << frame.number;
+  }
+  for (const char* screen : {"screens/title.png", "screens/results.png", "screens/celebration.png", "screens/farewell.png"}) {
+    EXPECT_NE(html_.find(std::string("src=\"") + screen + "\""), std::string::npos) << screen;
+  }
+  for (const char* name : {"white-blood-cells", "immune-response", "hiv", "progression"}) {
+    EXPECT_NE(html_.find(std::string("id=\"diagram-") + name + "\""), std::string::npos) << name;
+    EXPECT_NE(html_.find(std::string("src=\"diagrams/") + name + ".gif\""), std::string::npos) << name;
+  }
+}
+
+TEST_F(WrittenHandout, EveryPictureItNamesExistsAndDecodes) {
+  std::set<std::string> named;
+  for (const char* attribute : {"src", "href"}) {
+    for (const std::string& value : attributeValues(html_, attribute)) {
+      if (value.empty() || value.front() != '#') named.insert(value);
+    }
+  }
+  ASSERT_GT(named.size(), 60u);
+  for (const std::string& file : named) {
+    // No outside resource: every name is a file of the handout.
+    EXPECT_EQ(file.find(':'), std::string::npos) << file;
+    EXPECT_NE(file.front(), '/') << file;
+    const fs::path path = dir_ / file;
+    ASSERT_TRUE(fs::is_regular_file(path)) << file;
+    if (path.extension() == ".png") {
+      const auto picture = test_support::readPng(path.string());
+      ASSERT_TRUE(picture.has_value()) << file;
+      EXPECT_EQ(picture->width, kPageWidth) << file;
+      EXPECT_EQ(picture->height, kPageHeight) << file;
+    } else if (path.extension() == ".gif") {
+      const auto gif = test_support::readGif(path.string());
+      ASSERT_TRUE(gif.has_value()) << file;
+      EXPECT_EQ(gif->width, kPageWidth) << file;
+      EXPECT_GT(gif->images.size(), 10u) << file;
+    } else {
+      ADD_FAILURE() << "a file that is no picture: " << file;
+    }
+  }
+  EXPECT_EQ(html_.find("<script"), std::string::npos);
+  EXPECT_EQ(html_.find("<link"), std::string::npos);
+  EXPECT_EQ(html_.find("url("), std::string::npos);
+}
+
+TEST_F(WrittenHandout, EveryLinkInsideThePageHasItsTarget) {
+  int links = 0;
+  for (const std::string& value : attributeValues(html_, "href")) {
+    if (value.empty() || value.front() != '#') continue;
+    ++links;
+    EXPECT_NE(html_.find("id=\"" + value.substr(1) + "\""), std::string::npos) << value;
+  }
+  EXPECT_GT(links, 100);
+  // The contents list links every frame.
+  const auto nav = html_.substr(html_.find("<nav"), html_.find("</nav>") - html_.find("<nav"));
+  for (const Frame& frame : lessonFrameScript()) {
+    EXPECT_NE(nav.find("href=\"#frame-" + std::to_string(frame.number) + "\""), std::string::npos) << frame.number;
+  }
+}
+
+TEST_F(WrittenHandout, LinksEachNoteFromItsFramesAndBack) {
+  const auto& notes = teacherNotes();
+  const auto table = html_.substr(html_.find("<section id=\"notes\">"));
+  EXPECT_NE(html_.find(std::string(kTeacherNotesTitle)), std::string::npos);
+  EXPECT_NE(table.find(std::string(kTeacherNotesDate)), std::string::npos);
+  for (std::string_view paragraph : teacherNotesIntroduction()) EXPECT_NE(html_.find(escaped(paragraph)), std::string::npos);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const std::string id = "note-" + std::to_string(i + 1);
+    const auto row = html_.find("<tr id=\"" + id + "\">");
+    ASSERT_NE(row, std::string::npos) << id;
+    const std::string rowText = html_.substr(row, html_.find("</tr>", row) - row);
+    EXPECT_NE(rowText.find(escaped(notes[i].text)), std::string::npos) << id;
+    for (int frame : notes[i].frames) {
+      ASSERT_TRUE(findFrame(lessonFrameScript(), frame).has_value()) << "note about frame " << frame;
+      EXPECT_NE(rowText.find("href=\"#frame-" + std::to_string(frame) + "\""), std::string::npos) << id << " " << frame;
+      EXPECT_NE(frameSection(frame).find("href=\"#" + id + "\""), std::string::npos) << "frame " << frame << " " << id;
+    }
+  }
+}
+
+TEST_F(WrittenHandout, SaysTheRetryWalksAndTheDiagramsOfWrongAnswers) {
+  struct Walk {
+    int frame;
+    int shown;  // the frame whose screen a wrong answer shows
+  };
+  for (const Walk walk : {Walk{11, 8}, Walk{13, 10}, Walk{34, 33}}) {
+    const std::string section = frameSection(walk.frame);
+    const auto retry = section.find("class=\"retry\"");
+    ASSERT_NE(retry, std::string::npos) << walk.frame;
+    const std::string words = section.substr(retry, section.find("</p>", retry) - retry);
+    EXPECT_NE(words.find("href=\"#frame-" + std::to_string(walk.shown) + "\""), std::string::npos) << walk.frame;
+    EXPECT_NE(words.find("フレーム番号" + std::to_string(walk.frame) + "のまま"), std::string::npos) << walk.frame;
+  }
+  for (const Frame& frame : lessonFrameScript()) {
+    const std::string section = frameSection(frame.number);
+    const bool names = section.find("href=\"#diagram-") != std::string::npos;
+    const bool plays = frame.wrongDiagram || frame.pageDiagram ||
+                       (frame.retryFrame != 0 && frame.retryFrame != frame.number &&
+                        lessonFrameScript()[*findFrame(lessonFrameScript(), frame.retryFrame)].wrongDiagram);
+    EXPECT_EQ(names, plays) << "frame " << frame.number;
+  }
+}
+
+TEST_F(WrittenHandout, ShowsEachFramesFirstScreenOfARightAtOnceRun) {
+  const std::u32string keys = test_support::playLessonByRule();
+  std::map<int, ColorPicture> first;
+  ColorPicture farewell;
+  replayLesson(std::vector<Key>(keys.begin(), keys.end()), [&](const Screen& screen, const LessonState& state, WaitKind, int) {
+    if (state.currentFrame != 0 && first.count(state.currentFrame) == 0) first[state.currentFrame] = composeColors(screen);
+    farewell = composeColors(screen);
+  });
+  ASSERT_EQ(first.size(), lessonFrameScript().size());
+  for (const auto& [number, picture] : first) {
+    char name[32];
+    std::snprintf(name, sizeof name, "screens/frame-%02d.png", number);
+    const auto written = test_support::readPng((dir_ / name).string());
+    ASSERT_TRUE(written.has_value()) << name;
+    EXPECT_TRUE(written->colors == picture) << name;
+  }
+  EXPECT_TRUE(test_support::readPng((dir_ / "screens/farewell.png").string())->colors == farewell);
+}
+
+// --- the folder -----------------------------------------------------------------
+
+TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
+  TestFolder folder("handout-refuse");
+  fs::create_directories(folder.path() / "full");
+  std::ofstream(folder.path() / "full" / "lesson-plan.txt") << "mine";
+  std::ofstream(folder.path() / "file") << "a file";
+  fs::create_directories(folder.path() / "folder-with-folder" / "inner");
+  for (const char* target : {"full", "file", "folder-with-folder"}) {
+    const auto run = test_support::runMorvalix("--handout " + (folder.path() / target).string());
+    EXPECT_EQ(run.status, 2) << target;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << target << ": " << run.err;
+  }
+  EXPECT_EQ(test_support::readFile(folder.path() / "full" / "lesson-plan.txt"), "mine");
+  EXPECT_EQ(test_support::readFile(folder.path() / "file"), "a file");
+  EXPECT_FALSE(fs::exists(folder.path() / "folder-with-folder" / "index.html"));
+  // Nothing was left beside them.
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"full", "file", "folder-with-folder"}));
+
+  for (const char* args : {"--handout", "--handout x --replay -", "--handout x --diagram hiv"}) {
+    EXPECT_EQ(test_support::runMorvalix(args).status, 2) << args;
+  }
+}
+
+TEST(HandoutFolder, WritesIntoAnEmptyFolderAndReplacesAnEarlierHandoutWhole) {
+  TestFolder folder("handout-replace");
+  const fs::path dir = folder.path() / "kit";
+  fs::create_directories(dir);
+  std::vector<HandoutFile> written;
+  std::string error;
+  ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(dir / "index.html"));
+  std::ofstream(dir / "screens" / "stray.png") << "left over";
+  // Named with a trailing slash, the folder is still the folder.
+  ASSERT_TRUE(writeHandout(dir.string() + "/", written, error)) << error;
+  EXPECT_FALSE(fs::exists(dir / "screens" / "stray.png"));
+  EXPECT_TRUE(fs::is_regular_file(dir / std::string(kHandoutMarker)));
+  EXPECT_TRUE(test_support::readPng((dir / "screens" / "frame-02.png").string()).has_value());
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"kit"});
+}
+
+TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
+  TestFolder folder("handout-fail");
+  const fs::path dir = folder.path() / "kit";
+  std::vector<HandoutFile> written;
+  std::string error;
+  ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
+  std::ofstream(dir / "screens" / "teacher-added.txt") << "kept";
+  const std::string before = test_support::readFile(dir / "index.html");
+
+  // The disk fills up at one file or another: early, among the diagrams, at
+  // the page itself, at the marker.
+  for (const std::string& failing :
+       std::vector<std::string>{"screens/title.png", "diagrams/hiv.gif", "index.html", std::string(kHandoutMarker)}) {
+    HandoutOptions options;
+    options.mayWrite = [&](const std::string& file) { return file != failing; };
+    error.clear();
+    EXPECT_FALSE(writeHandout(dir.string(), written, error, options)) << failing;
+    EXPECT_NE(error.find(failing), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(test_support::readFile(dir / "screens" / "teacher-added.txt"), "kept") << failing;
+    EXPECT_EQ(test_support::readFile(dir / "index.html"), before) << failing;
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"kit"}) << failing;
+  }
+  // A folder whose parents are missing is made with them.
+  ASSERT_TRUE(writeHandout((folder.path() / "term" / "week" / "kit").string(), written, error)) << error;
+  EXPECT_TRUE(fs::is_regular_file(folder.path() / "term" / "week" / "kit" / "index.html"));
+  fs::remove_all(folder.path() / "term");
+  // A failure on the way to a new folder leaves no folder at all.
+  HandoutOptions full;
+  full.mayWrite = [](const std::string& file) { return file != "index.html"; };
+  EXPECT_FALSE(writeHandout((folder.path() / "new").string(), written, error, full));
+  EXPECT_FALSE(fs::exists(folder.path() / "new"));
+}
+
+// --- what the answers lead to ------------------------------------------------------
+
+TEST(AnswerOutcomes, AgreeWithTheJudgingOfEveryQuestion) {
+  for (const Frame& frame : lessonFrameScript()) {
+    const auto outcomes = answerOutcomes(frame);
+    const bool question = frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
+    ASSERT_EQ(outcomes.empty(), !question) << frame.number;
+    if (!question) continue;
+    EXPECT_TRUE(outcomes.front().right) << frame.number;
+    EXPECT_EQ(std::count_if(outcomes.begin(), outcomes.end(), [](const AnswerOutcome& o) { return o.right; }), 1)
+        << frame.number;
+    std::set<double> covered;
+    for (const AnswerOutcome& outcome : outcomes) {
+      EXPECT_FALSE(outcome.numbers.empty()) << frame.number;
+      ASSERT_FALSE(outcome.examples.empty()) << frame.number << " " << outcome.numbers;
+      for (double number : outcome.examples) {
+        const Verdict verdict = judgeAnswer(frame, number);
+        EXPECT_EQ(verdict.right, outcome.right) << frame.number << " answered " << number;
+        if (!verdict.right) {
+          EXPECT_EQ(verdict.lines, outcome.lines) << frame.number << " answered " << number;
+        }
+        EXPECT_TRUE(covered.insert(number).second) << frame.number << ": " << number << " in two outcomes";
+      }
+    }
+    for (const Choice& choice : frame.choices) EXPECT_EQ(covered.count(choice.number), 1u) << frame.number;
+  }
+}
+
+TEST(AnswerOutcomes, NameTheNumbersAsAPupilTypesThem) {
+  struct Case {
+    int frame;
+    std::vector<std::string> numbers;  // right first
+  };
+  const Case cases[] = {
+      {2, {"3", "1、2 と、選択肢にない数"}},
+      {22, {"4", "1", "2", "3 と、選択肢にない数"}},
+      {42, {"3 と、選択肢にない数", "1", "2"}},
+      {59, {"1 と、選択肢にない数", "2", "3"}},
+      {60, {"4", "1", "2、3 と、選択肢にない数"}},
+      {70, {"3", "1", "2 と、選択肢にない数"}},
+      {55, {"40 以上 80 以下", "40 未満", "80 を超える数"}},
+      {68, {"80 以上", "80 未満"}},
+  };
+  for (const Case& c : cases) {
+    const auto outcomes = answerOutcomes(lessonFrameScript()[*findFrame(lessonFrameScript(), c.frame)]);
+    std::vector<std::string> numbers;
+    for (const AnswerOutcome& outcome : outcomes) numbers.push_back(outcome.numbers);
+    EXPECT_EQ(numbers, c.numbers) << "frame " << c.frame;
+  }
+}
+
+TEST(TeacherNotes, StandInTheReadmeAsInTheHandout) {
+  const std::string readme = test_support::readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
+  ASSERT_FALSE(readme.empty());
+  EXPECT_NE(readme.find("## " + std::string(kTeacherNotesTitle)), std::string::npos);
+  EXPECT_NE(readme.find(std::string(kTeacherNotesDate)), std::string::npos);
+  for (std::string_view paragraph : teacherNotesIntroduction()) EXPECT_NE(readme.find(paragraph), std::string::npos) << paragraph;
+  for (const TeacherNote& note : teacherNotes()) EXPECT_NE(readme.find(note.text), std::string::npos) << note.text;
+}
+
+}  // namespace
+}  // namespace morvalix
