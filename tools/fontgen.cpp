@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "display/text.h"
+
 namespace {
 
 constexpr int kCellHeight = 16;
@@ -287,25 +289,12 @@ void forceBlank(Table& table, char32_t codePoint, int width) {
   }
 }
 
-// The code points of a UTF-8 text; malformed bytes are passed over.
+// The code points of a UTF-8 text; malformed bytes are passed over (the
+// decoder marks them U+FFFD, which no source of the lesson holds).
 std::set<char32_t> charactersOf(const std::string& text) {
   std::set<char32_t> found;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
-      ++i;
-      continue;
-    }
-    char32_t ch = length == 1 ? lead : lead & (0x7F >> length);
-    bool valid = true;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      valid = valid && (next & 0xC0) == 0x80;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (valid) found.insert(ch);
-    i += valid ? static_cast<std::size_t>(length) : 1;
+  for (char32_t ch : morvalix::toUtf32(text)) {
+    if (ch != 0xFFFD) found.insert(ch);
   }
   return found;
 }
