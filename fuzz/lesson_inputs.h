@@ -13,8 +13,9 @@
 
 #include "display/screen.h"
 #include "display/text.h"
-#include "replay/replay.h"
 #include "lesson/lesson_state.h"
+#include "replay/replay.h"
+#include "support/lesson_invariants.h"
 
 namespace morvalix::fuzzing {
 
@@ -66,52 +67,21 @@ inline std::string bytesFromKeys(const std::u32string& keys) {
   return bytes;
 }
 
-// Checks cheap enough for every wait of a fuzzing run.
-class WaitChecks {
- public:
-  void operator()(const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
-    if (!problem.empty()) return;
-    if (state.score > kMaxScore) problem = "score above the maximum";
-    for (std::size_t n = 0; n < state.pendingCount.size(); ++n) {
-      if (state.pendingCount[n] < -1) problem = "a pending count below -1";
-      if (state.presentationCount[n] < previous_.presentationCount[n]) problem = "a presentation count fell";
-      if (state.pendingCount[n] > previous_.pendingCount[n]) wrongAnswers_ += state.pendingCount[n] - previous_.pendingCount[n];
-    }
-    if (state.score < -kWrongPenalty * wrongAnswers_) problem = "score below -5 x the wrong answers";
-    if (screen.cursorRow() < 1 || screen.cursorRow() > kTextRows || screen.cursorColumn() < 1 ||
-        screen.cursorColumn() > kTextColumns + 1) {
-      problem = "cursor off the text layer";
-    }
-    if (screen.keys().size() > KeyBuffer::kCapacity) problem = "key buffer over its bound";
-    // The transcript line exercises the text layer end to end; every wait
-    // would make the fuzzer slow.
-    if (wait % 64 == 0 && waitRecord(screen, state, kind, wait).empty()) problem = "empty transcript line";
-    if (!problem.empty()) problem = "wait " + std::to_string(wait) + ": " + problem;
-    previous_ = state;
-  }
-
-  std::string problem;
-
- private:
-  LessonState previous_;
-  long long wrongAnswers_ = 0;
-};
-
 inline std::string runKeyBytes(const std::uint8_t* data, std::size_t size) {
-  WaitChecks checks;
+  LessonInvariants checks;
   const ReplayOutcome outcome = replayLesson(keysFromBytes(data, size), std::ref(checks));
-  if (checks.problem.empty() && endRecord(outcome).empty()) return "empty end record";
-  return checks.problem;
+  if (checks.problems.empty() && endRecord(outcome).empty()) return "empty end record";
+  return checks.firstProblem();
 }
 
 inline std::string runKeysFile(const std::uint8_t* data, std::size_t size) {
   auto keys = parseKeys(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!keys) return {};
   if (keys->size() > kMaxKeys) keys->resize(kMaxKeys);
-  WaitChecks checks;
+  LessonInvariants checks;
   const ReplayOutcome outcome = replayLesson(std::move(*keys), std::ref(checks));
-  if (checks.problem.empty() && endRecord(outcome).empty()) return "empty end record";
-  return checks.problem;
+  if (checks.problems.empty() && endRecord(outcome).empty()) return "empty end record";
+  return checks.firstProblem();
 }
 
 }  // namespace morvalix::fuzzing

@@ -3,8 +3,8 @@
 // layer and the key buffer must be in order, and every stream must replay to
 // the identical transcript.
 //
-// The default suite runs a short soak. Built with MORVALIX_LONG_SOAK (the
-// morvalix_soak program, CTest label "long") it runs a thousand streams.
+// The default suite runs a short soak; the CTest label "long" runs a
+// thousand streams.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,9 @@
 #include "content/frame.h"
 #include "diagrams/diagrams.h"
 #include "display/text.h"
-#include "replay/replay.h"
 #include "lesson/driver.h"
+#include "replay/replay.h"
+#include "support/lesson_invariants.h"
 
 namespace morvalix {
 namespace {
@@ -197,104 +198,6 @@ Stream makeStream(std::uint32_t seed, std::size_t length) {
   return stream;
 }
 
-// --- the invariants ------------------------------------------------------------
-
-bool bookedLikeAQuestion(int number) {
-  const FrameScript& script = lessonFrameScript();
-  const auto position = findFrame(script, number);
-  return position && (isQuestion(script[*position]) || script[*position].kind == FrameKind::ClosingPage);
-}
-
-// Watches every wait of one replay. Between two waits the lesson takes one
-// key, so it can book at most one answer there.
-class InvariantWatch {
- public:
-  void operator()(const Screen& screen, const LessonState& state, WaitKind, int wait) {
-    wait_ = wait;
-    for (std::size_t n = 0; n < state.pendingCount.size(); ++n) {
-      const int number = static_cast<int>(n);
-      const int pending = state.pendingCount[n];
-      const int before = previous_.pendingCount[n];
-      const int shown = state.presentationCount[n];
-      if (pending < -1) fail("pending count of " + std::to_string(number) + " is " + std::to_string(pending));
-      // Pending counts rise only through wrong answers.
-      if (pending > before) {
-        if (pending != before + 1 || number != state.currentFrame) fail("pending count of " + std::to_string(number) + " jumped");
-        ++wrongAnswers;
-        if (shown >= kPenaltyFromPresentation) {
-          expectedScore_ -= kWrongPenalty;
-          ++penalties;
-        }
-      } else if (pending == before - 1 && number == state.currentFrame && bookedLikeAQuestion(number)) {
-        if (shown == 1) expectedScore_ += kFirstTryBonus;
-      }
-      if (shown < previous_.presentationCount[n]) fail("presentation count of " + std::to_string(number) + " fell");
-      if (shown > previous_.presentationCount[n] &&
-          (shown != previous_.presentationCount[n] + 1 || number != state.currentFrame)) {
-        fail("presentation count of " + std::to_string(number) + " rose outside the current frame's header");
-      }
-    }
-    if (state.score > kMaxScore) fail("score " + std::to_string(state.score) + " above the maximum");
-    if (state.score < -kWrongPenalty * wrongAnswers) fail("score " + std::to_string(state.score) + " below -5 x wrong answers");
-    if (state.score != expectedScore_) {
-      fail("score " + std::to_string(state.score) + " but the booked answers give " + std::to_string(expectedScore_));
-      expectedScore_ = state.score;
-    }
-    if (state.currentFrame < 0 || state.currentFrame > kMaxFrameNumber) fail("current frame out of range");
-    checkScreen(screen, wait);
-    previous_ = state;
-  }
-
-  int wrongAnswers = 0;
-  int penalties = 0;
-  std::vector<std::string> problems;
-
- private:
-  void fail(const std::string& problem) {
-    if (problems.size() < 5) problems.push_back("wait " + std::to_string(wait_) + ": " + problem);
-  }
-
-  void checkScreen(const Screen& screen, int wait) {
-    if (screen.cursorRow() < 1 || screen.cursorRow() > kTextRows || screen.cursorColumn() < 1 ||
-        screen.cursorColumn() > kTextColumns + 1) {
-      fail("cursor at " + std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorColumn()));
-    }
-    if (screen.keys().size() > KeyBuffer::kCapacity) fail("key buffer over its bound");
-    if (screen.textColor() < 0 || screen.textColor() >= kColorCount || screen.backgroundColor() < 0 ||
-        screen.backgroundColor() >= kColorCount) {
-      fail("text or background colour out of range");
-    }
-    for (int row = 1; row <= kTextRows; ++row) {
-      for (int column = 1; column <= kTextColumns; ++column) {
-        const Cell& cell = screen.cell(row, column);
-        if (cell.color >= kColorCount) fail("cell colour out of range");
-        const bool wide = cell.part == Cell::Part::LeftHalf || cell.part == Cell::Part::RightHalf;
-        if (cell.part != Cell::Part::Empty && (cellWidth(cell.ch) == 2) != wide) fail("cell width does not fit its character");
-        if (cell.part != Cell::Part::Empty && !isPrintableKey(cell.ch)) fail("a control character on the text layer");
-        if ((column == kTextColumns && cell.part == Cell::Part::LeftHalf) ||
-            (column == 1 && cell.part == Cell::Part::RightHalf)) {
-          fail("a double-width character straddles the end of row " + std::to_string(row));
-        }
-      }
-    }
-    // The pages are large; every 64th wait is enough to catch a stray colour.
-    if (wait % 64 == 0) {
-      for (int index = 0; index < 2; ++index) {
-        for (std::uint8_t pixel : screen.page(index)) {
-          if (pixel >= kColorCount) {
-            fail("pixel colour out of range on page " + std::to_string(index));
-            break;
-          }
-        }
-      }
-    }
-  }
-
-  LessonState previous_;
-  int expectedScore_ = 0;
-  int wait_ = 0;
-};
-
 std::uint64_t fnv1a(std::uint64_t hash, std::string_view text) {
   for (char c : text) {
     hash ^= static_cast<unsigned char>(c);
@@ -308,7 +211,7 @@ struct Replay {
   std::uint64_t transcriptHash = 14695981039346656037ULL;
 };
 
-Replay replayWith(const std::vector<Key>& keys, InvariantWatch* watch) {
+Replay replayWith(const std::vector<Key>& keys, LessonInvariants* watch) {
   Replay replay;
   replay.outcome = replayLesson(keys, [&](const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
     replay.transcriptHash = fnv1a(replay.transcriptHash, waitRecord(screen, state, kind, wait));
@@ -332,7 +235,7 @@ void soakStream(std::uint32_t seed, SoakTotals& totals) {
   const Stream stream = makeStream(seed, kStreamLength);
   ASSERT_TRUE(stream.finished || stream.keys.size() >= kStreamLength);
 
-  InvariantWatch watch;
+  LessonInvariants watch;
   const Replay first = replayWith(stream.keys, &watch);
   std::ostringstream problems;
   for (const auto& problem : watch.problems) problems << problem << '\n';
@@ -363,8 +266,6 @@ void soak(std::uint32_t firstSeed, int streams, SoakTotals& totals) {
   }
 }
 
-#ifndef MORVALIX_LONG_SOAK
-
 TEST(Soak, RandomPupilsKeepTheInvariantsAndReplayIdentically) {
   SoakTotals totals;
   soak(1, 20, totals);
@@ -375,8 +276,6 @@ TEST(Soak, RandomPupilsKeepTheInvariantsAndReplayIdentically) {
   EXPECT_GT(totals.wrongAnswers, totals.penalties);
   EXPECT_EQ(totals.fullestBuffer, KeyBuffer::kCapacity);
 }
-
-#else
 
 class LongSoak : public ::testing::TestWithParam<int> {};
 
@@ -390,8 +289,6 @@ TEST_P(LongSoak, AThousandRandomPupils) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, LongSoak, ::testing::Range(0, 10));
-
-#endif
 
 }  // namespace
 }  // namespace morvalix
