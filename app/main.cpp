@@ -55,7 +55,12 @@ constexpr std::string_view kUsage =
     "  --diagram NAME     one diagram instead of the lesson (see above)\n"
     "  --handout DIR      write the teacher's handout (see above)\n"
     "  --help             this text\n"
-    "  --version          the program's version\n";
+    "  --version          the program's version\n"
+    "\n"
+    "exit status: 0 when the lesson, replay, handout or text ended as it should (the\n"
+    "  pupil leaving the window included); 2 for a bad argument, a file that cannot be\n"
+    "  read or written, or any other failure (one line on standard error says why);\n"
+    "  128+N when signal N ended it (130 for Ctrl+C in the terminal, 143 for SIGTERM)\n";
 
 // The options, and what each one's value is (empty: it takes none).
 struct KnownOption {

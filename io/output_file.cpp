@@ -1,7 +1,6 @@
 #include "io/output_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,8 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 
 namespace morvalix {
@@ -94,24 +94,56 @@ void forget(int slot) {
   gInUse[slot].store(0);
 }
 
-// Twelve letters and digits: with 36 to the twelfth names, a clash is left
-// to O_EXCL, which turns it into another try.
-std::string randomName() {
-  static unsigned counter = 0;
-  unsigned char bytes[12];
-  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-    unsigned long long mix = static_cast<unsigned long long>(::getpid()) * 0x9e3779b97f4a7c15ull ^
-                             static_cast<unsigned long long>(std::time(nullptr)) ^ (++counter * 0xbf58476d1ce4e5b9ull);
-    for (unsigned char& byte : bytes) {
-      mix ^= mix >> 29;
-      mix *= 0x94d049bb133111ebull;
-      byte = static_cast<unsigned char>(mix >> 56);
-    }
+output_file_testing::TemporaryLetters gTemporaryLetters = nullptr;
+
+// Makes the temporary file named by `pattern` (a name ending in six X's,
+// which are replaced), created exclusively and never through a link, and
+// opened for writing only by this program. mkostemp chooses the letters,
+// and retries with others while the name it chose exists; the tests' own
+// letters take the same way.
+int createTemporary(char* pattern) {
+  if (gTemporaryLetters == nullptr) return ::mkostemp(pattern, O_CLOEXEC);
+  const std::size_t length = std::strlen(pattern);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const char* letters = gTemporaryLetters();
+    std::memcpy(pattern + length - 6, letters, 6);
+    // O_EXCL refuses any name that exists, a planted link included, and
+    // O_NOFOLLOW says so twice: what mkostemp does.
+    const int fd = ::open(pattern, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string name = ".morvalix-";
-  for (unsigned char byte : bytes) name += kAlphabet[byte % 36];
-  return name;
+  errno = EEXIST;
+  return -1;
+}
+
+// The process's umask, read without changing it (which would race the
+// picture writers' threads creating their files).
+mode_t currentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    }
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
+bool syncFd(int fd, int& err) {
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    // A file system that cannot sync (some FUSE and network ones) keeps
+    // what it can; that is no reason to fail the write.
+    if (errno == EINVAL || errno == ENOTSUP) return true;
+    err = errno;
+    return false;
+  }
+  return true;
 }
 
 // The folder that holds `path`, as a prefix to put before a name in it.
@@ -202,37 +234,37 @@ bool OutputFile::openTemporary(std::string& error) {
   if (slot == kSlots) return failed("too many files open at once", error);
   installHandlersOnce();
 
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = folder + randomName();
-    if (temporary.size() >= PATH_MAX) return failed(std::strerror(ENAMETOOLONG), error);
-    SignalsHeld held;
-    // Blocking the signals holds them off this thread only: the picture
-    // writers' threads leave them to another, whose handler waits until this
-    // file is in its slot (or is never made).
-    gCreating.fetch_add(1);
-    if (gEnding.load()) {
-      gCreating.fetch_sub(1);
-      return failed("the program is ending", error);
-    }
-    std::memcpy(gTemporaries[slot], temporary.c_str(), temporary.size() + 1);
-    gInUse[slot].store(1);
-    // O_EXCL refuses any name that exists, a planted link included, and
-    // O_NOFOLLOW says so twice. 0644 is then narrowed by the umask.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    const int err = errno;
-    if (fd < 0) forget(slot);
+  const std::string pattern = folder + ".morvalix-XXXXXX";
+  if (pattern.size() >= PATH_MAX) return failed(std::strerror(ENAMETOOLONG), error);
+  SignalsHeld held;
+  // Blocking the signals holds them off this thread only: the picture
+  // writers' threads leave them to another, whose handler waits until this
+  // file is in its slot (or is never made).
+  gCreating.fetch_add(1);
+  if (gEnding.load()) {
     gCreating.fetch_sub(1);
-    if (fd < 0) {
-      if (err == EEXIST) continue;
-      return failed(std::strerror(err), error);
-    }
-    slot_ = slot;
-    temporary_ = temporary;
-    fd_ = fd;
-    ownsFd_ = true;
-    return true;
+    return failed("the program is ending", error);
   }
-  return failed("no free temporary name in its folder", error);
+  // The name is made in the slot itself, and the slot counts once the file
+  // exists; the handler waits until then.
+  char* name = gTemporaries[slot];
+  std::memcpy(name, pattern.c_str(), pattern.size() + 1);
+  const int fd = createTemporary(name);
+  const int err = errno;
+  if (fd >= 0) gInUse[slot].store(1);
+  gCreating.fetch_sub(1);
+  if (fd < 0) return failed(std::strerror(err), error);
+  slot_ = slot;
+  temporary_ = name;
+  fd_ = fd;
+  ownsFd_ = true;
+  // As any file the user's shell would make: 0644 narrowed by the umask.
+  if (::fchmod(fd, 0644 & ~currentUmask()) != 0) {
+    const int chmodErr = errno;
+    discard();
+    return failed(std::strerror(chmodErr), error);
+  }
+  return true;
 }
 
 bool OutputFile::openInPlace(std::string& error) {
@@ -279,6 +311,15 @@ bool OutputFile::commit(std::string& error) {
   if (!flush(error)) {
     discard();
     return false;
+  }
+  // A file that replaces another is on the disk before its name is: after a
+  // power cut the name holds the earlier file or this one, whole.
+  if (!temporary_.empty()) {
+    int err = 0;
+    if (!syncFd(fd_, err)) {
+      discard();
+      return failed(std::strerror(err), error);
+    }
   }
   if (ownsFd_) {
     const int fd = fd_;
@@ -328,6 +369,22 @@ void OutputFile::discard() {
     temporary_.clear();
   }
 }
+
+bool syncFolder(const std::string& folder, std::string& error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int err = errno;
+  if (fd >= 0) {
+    const bool ok = syncFd(fd, err);
+    ::close(fd);
+    if (ok) return true;
+  }
+  error = "cannot write " + folder + ": " + std::strerror(err);
+  return false;
+}
+
+namespace output_file_testing {
+void setTemporaryLetters(TemporaryLetters letters) { gTemporaryLetters = letters; }
+}  // namespace output_file_testing
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
   OutputFile file;

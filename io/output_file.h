@@ -7,7 +7,8 @@
 // and SIGHUP, SIGINT, SIGQUIT, SIGTERM or SIGPIPE, which then end the
 // program as they would have (a signal the program already catches or
 // ignores is left to it). Only SIGKILL can leave one behind, named
-// ".morvalix-" and twelve letters and digits.
+// ".morvalix-" and six letters and digits. A file that replaces another is
+// synced to the disk before it is renamed into place.
 
 #include <string>
 #include <string_view>
@@ -60,7 +61,19 @@ class OutputFile {
 // The whole of `bytes` as the file `path`, replacing whatever is there.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// Syncs the folder `folder` itself, so that the names just made or renamed
+// in it are on the disk.
+bool syncFolder(const std::string& folder, std::string& error);
+
 // `bytes` to standard output, unbuffered; fails on a closed or full output.
 bool writeStandardOutput(std::string_view bytes, std::string& error);
+
+// For the tests of planted links only: the six letters of each temporary
+// name (given anew on every try) in place of mkostemp's random ones, so
+// that a test knows the names the writer will try. nullptr: mkostemp again.
+namespace output_file_testing {
+using TemporaryLetters = const char* (*)();
+void setTemporaryLetters(TemporaryLetters letters);
+}  // namespace output_file_testing
 
 }  // namespace morvalix

@@ -3,10 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -23,18 +20,30 @@ struct PngOutput {
   bool failed = false;
 };
 
+// libpng reports an error by calling this, which must not return: it
+// long-jumps back into encode's setjmp. Every frame it leaves (this one,
+// libpng's own and a callback's) holds no C++ object with a destructor and
+// no active exception handler, so the jump skips nothing C++ would have run.
 void onPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// Appends the bytes, or marks the picture failed; never throws.
+bool appendBytes(PngOutput& output, png_bytep data, png_size_t length) noexcept {
+  try {
+    output.bytes.append(reinterpret_cast<const char*>(data), length);
+    return true;
+  } catch (const std::bad_alloc&) {
+    output.failed = true;
+    return false;
+  }
+}
+
+// The error leaves from here, after the handler has ended: only a pointer
+// lives in this frame.
 void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-  try {
-    output->bytes.append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::bad_alloc&) {
-    output->failed = true;
-    png_error(png, "out of memory");
-  }
+  if (!appendBytes(*output, data, length)) png_error(png, "out of memory");
 }
 
 void onPngFlush(png_structp) {}
@@ -48,7 +57,9 @@ class BlockCache {
   ~BlockCache() {
     for (const auto& block : free_) std::free(block.second);
   }
-  void* take(std::size_t size) {
+  // Both are called from inside libpng and zlib, across which no exception
+  // may pass: a block that cannot be recorded is simply not kept.
+  void* take(std::size_t size) noexcept {
     for (auto it = free_.begin(); it != free_.end(); ++it) {
       if (it->first == size) {
         void* block = it->second;
@@ -57,16 +68,25 @@ class BlockCache {
       }
     }
     void* block = std::malloc(size);
-    if (block != nullptr) sizes_.emplace_back(block, size);
+    if (block == nullptr) return nullptr;
+    try {
+      sizes_.emplace_back(block, size);
+    } catch (const std::bad_alloc&) {
+      std::free(block);
+      return nullptr;
+    }
     return block;
   }
-  void give(void* block) {
+  void give(void* block) noexcept {
     if (block == nullptr) return;
     for (auto it = sizes_.begin(); it != sizes_.end(); ++it) {
       if (it->first == block) {
         if (free_.size() < kKept) {
-          free_.emplace_back(it->second, block);
-          return;
+          try {
+            free_.emplace_back(it->second, block);
+            return;
+          } catch (const std::bad_alloc&) {
+          }
         }
         sizes_.erase(it);
         break;
@@ -102,8 +122,18 @@ void packRow(const std::uint32_t* xrgb, int width, png_bytep row) {
   if (width % 2 != 0) row[width / 2] = static_cast<png_byte>(colorNumber(xrgb[width - 1]) << 4);
 }
 
-// Kept apart from encodePng so that no C++ object with a destructor lives
-// in the frame that setjmp returns to.
+// The settings of every picture. A replay writes a picture per wait:
+// run-length matching at the fastest level, on unfiltered rows, compresses
+// rows of eight flat colours well at a fraction of the time of the full
+// search. zlib's own window, memory level and libpng's buffer size stay.
+constexpr int kCompressionLevel = 1;
+constexpr int kCompressionStrategy = Z_RLE;
+constexpr int kRowFilters = PNG_FILTER_NONE;
+
+// The only place libpng's errors land: setjmp returns here a second time
+// when libpng long-jumps. Kept apart from encodePng so that no C++ object
+// with a destructor lives in this frame, and the callbacks it hands libpng
+// hold none either; `png` and `info` are set before setjmp and never after.
 bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height, png_bytep row) {
   png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning, nullptr,
                                               onPngMalloc, onPngFree);
@@ -114,15 +144,9 @@ bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height,
     return false;
   }
   png_set_write_fn(png, &output, onPngWrite, onPngFlush);
-  // A replay writes a picture per wait: run-length matching at the fastest
-  // level compresses rows of eight flat colours well at a fraction of the
-  // time of the full search.
-  png_set_compression_level(png, std::getenv("L") ? std::atoi(std::getenv("L")) : 1);
-  png_set_compression_strategy(png, std::getenv("S") ? std::atoi(std::getenv("S")) : Z_RLE);
-  if (std::getenv("W")) png_set_compression_window_bits(png, std::atoi(std::getenv("W")));
-  if (std::getenv("M")) png_set_compression_mem_level(png, std::atoi(std::getenv("M")));
-  if (std::getenv("B")) png_set_compression_buffer_size(png, std::atoi(std::getenv("B")));
-  png_set_filter(png, 0, std::getenv("F") ? std::atoi(std::getenv("F")) : PNG_FILTER_NONE);
+  png_set_compression_level(png, kCompressionLevel);
+  png_set_compression_strategy(png, kCompressionStrategy);
+  png_set_filter(png, 0, kRowFilters);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[kColorCount];

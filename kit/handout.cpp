@@ -187,6 +187,21 @@ LessonPictures captureLesson() {
 
 // --- the folder ---------------------------------------------------------------
 
+// Syncs `root` and every folder in it, so that every name in the handout is
+// on the disk before the handout is renamed into place (each file was
+// synced as it was written).
+bool syncFolders(const fs::path& root, std::string& error) {
+  std::error_code code;
+  for (fs::recursive_directory_iterator it(root, code), end; !code && it != end; it.increment(code)) {
+    if (it->is_directory(code) && !it->is_symlink(code) && !syncFolder(it->path().string(), error)) return false;
+  }
+  if (code) {
+    error = "cannot write the handout to " + root.string() + ": " + code.message();
+    return false;
+  }
+  return syncFolder(root.string(), error);
+}
+
 class Writer {
  public:
   Writer(std::string root, const HandoutOptions& options, std::vector<HandoutFile>& written)
@@ -322,7 +337,7 @@ bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std
   ::umask(mask);
   ::chmod(fresh.c_str(), 0777 & ~mask);
   Writer writer(fresh.string(), options, written);
-  if (!writeContents(writer, error)) {
+  if (!writeContents(writer, error) || !syncFolders(fresh, error)) {
     fs::remove_all(fresh, code);
     written.clear();
     return false;
@@ -344,7 +359,7 @@ bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std
       return false;
     }
     fs::remove_all(oldPattern, code);
-    return true;
+    return syncFolder(parent.string(), error);
   }
   // A missing target is created by the rename; an empty one is replaced.
   if (std::rename(fresh.c_str(), target.c_str()) != 0) {
@@ -353,7 +368,9 @@ bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std
     written.clear();
     return false;
   }
-  return true;
+  // The rename is on the disk too: after a power cut the folder holds the
+  // earlier handout or this one, whole.
+  return syncFolder(parent.string(), error);
 }
 
 int runHandout(const std::string& dir) {

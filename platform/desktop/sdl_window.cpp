@@ -630,8 +630,9 @@ class SdlHost final : public Host {
     throw SessionEnded{};
   }
 
+  // A failure is status 2, as every failure of the program is.
   [[noreturn]] void fail(std::string why) {
-    exitStatus_ = 1;
+    exitStatus_ = 2;
     throw SessionEnded{std::move(why)};
   }
 

@@ -148,7 +148,7 @@ int main() {
   std::optional<DiagramId> diagram;
   if (diagramName[0] != '\0' && !(diagram = diagramByName(diagramName))) {
     mvxFail(("#diagram= needs one of " + diagramNameList()).c_str());
-    return 1;
+    return 2;  // as the program's command line answers a bad argument
   }
   WebHost host(mvxInstant() != 0);
   Screen screen(host);

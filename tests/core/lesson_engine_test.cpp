@@ -296,21 +296,6 @@ TEST(JudgeAnswer, FollowsTheRulesOfEachKind) {
   }
 }
 
-struct ValueCase {
-  const char* text;
-  double value;
-};
-
-TEST(NumericValue, ReadsAsFarAsANumberGoes) {
-  const ValueCase cases[] = {
-      {"3", 3},     {"  42", 42},  {"3abc", 3},  {"-2", -2},   {"+7", 7},    {"2.5", 2.5}, {".5", 0.5},
-      {"1e2", 100}, {"1E-1", 0.1}, {"3E", 3},    {"4e+", 4},   {"", 0},      {"abc", 0},   {"１", 0},
-      {"-", 0},     {".", 0},      {"0", 0},     {"00.0", 0},  {"5 6", 5},   {"1d3", 1000},
-  };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(numericValue(c.text), c.value) << c.text;
-  EXPECT_GT(numericValue("1e999"), 1e300);  // no infinity
-}
-
 class Protocol : public ::testing::Test {
  protected:
   ScriptedHost host;

@@ -1,5 +1,7 @@
 // The answer entry's reading of a number: the scan of the typed text and the
-// rounding of its digits to the nearest double, with no locale involved.
+// rounding of its digits to the nearest double, with no locale involved. The
+// oracle below hands strtod the typed number itself, decimal point and all;
+// the reader hands it only digits and an exponent.
 
 #include "lesson/numeric_value.h"
 
@@ -8,10 +10,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+
+#include <unistd.h>
 
 namespace morvalix {
 namespace {
@@ -65,9 +70,9 @@ struct ReadingCase {
 TEST(NumericValue, FollowsTheRulesOfTheScan) {
   const ReadingCase cases[] = {
       // A number as far as it goes.
-      {"3abc", 3}, {"  2  ", 2}, {"5 6", 5}, {"2.5.1", 2.5}, {"1,5", 1}, {"-2", -2}, {"+7", 7}, {"- 2", 0},
-      {"+-2", 0}, {"", 0}, {"abc", 0}, {"１", 0}, {".", 0}, {"-.", 0}, {".5", 0.5}, {"5.", 5}, {"-0", -0.0},
-      {"00.000", 0}, {"007", 7},
+      {"3", 3}, {"  42", 42}, {"2.5", 2.5}, {"3abc", 3}, {"  2  ", 2}, {"5 6", 5}, {"2.5.1", 2.5}, {"1,5", 1},
+      {"-2", -2}, {"+7", 7}, {"- 2", 0}, {"+-2", 0}, {"", 0}, {"abc", 0}, {"１", 0}, {"-", 0}, {".", 0},
+      {"-.", 0}, {".5", 0.5}, {"5.", 5}, {"-0", -0.0}, {"0", 0}, {"00.0", 0}, {"00.000", 0}, {"007", 7},
       // The exponent: E, e, D or d, read only when digits follow.
       {"1e2", 100}, {"1E-1", 0.1}, {"1d3", 1000}, {"2D+2", 200}, {"3E", 3}, {"4e+", 4}, {"5e-x", 5}, {"6ee2", 6},
       {"7e 2", 7}, {"1e0002", 100}, {".5e1", 5}, {"e5", 0}, {"1e2.5", 100},
@@ -98,6 +103,42 @@ TEST(NumericValue, RoundsToTheNearestDoubleAndTiesToEven) {
       {"100000000000000000000000000000000e-31", 10},
   };
   for (const ReadingCase& c : cases) EXPECT_SAME_DOUBLE(numericValue(c.text), c.value, c.text);
+}
+
+// The reading is the same whatever locale the program runs in: a locale
+// whose decimal point is a comma reads "2.5" as 2.5 still.
+TEST(NumericValue, DependsOnNoLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  const char* comma = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+      comma = name;
+      break;
+    }
+  }
+  // None installed: one made from glibc's sources into a folder of the
+  // test's own, found through LOCPATH.
+  const std::string folder = ::testing::TempDir() + "morvalix-locale-" + std::to_string(::getpid());
+  if (comma == nullptr) {
+    // localedef's status also counts warnings: whether the locale loads is what tells.
+    const int made = std::system(
+        ("mkdir -p '" + folder + "' && localedef -i de_DE -f UTF-8 '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1").c_str());
+    (void)made;
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr && *std::localeconv()->decimal_point == ',') {
+      comma = "de_DE.UTF-8";
+    }
+  }
+  if (comma == nullptr) {
+    std::setlocale(LC_NUMERIC, before.c_str());
+    GTEST_SKIP() << "no locale with a decimal comma is installed, and localedef cannot make one";
+  }
+  const ReadingCase cases[] = {{"2.5", 2.5},       {"-0.125", -0.125}, {"1,5", 1},
+                               {"3.25e2", 325},    {".5", 0.5},        {"9007199254740993.0000000000000000000001", 9007199254740994.0}};
+  for (const ReadingCase& c : cases) EXPECT_SAME_DOUBLE(numericValue(c.text), c.value, std::string(c.text) + " in " + comma);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  ::unsetenv("LOCPATH");
+  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 // Numbers of every shape: up to 30 digits with the point anywhere, exponents

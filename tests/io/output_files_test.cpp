@@ -206,8 +206,9 @@ TEST(OutputFiles, DevicesFifosAndSocketsAreWrittenIntoNeverReplaced) {
 }
 
 TEST(OutputFiles, PlantedLinksAreNeverFollowed) {
-  // The names a careless writer would use for its temporaries, and a
-  // picture's own name, all planted as links to a file of someone else's.
+  // A picture's own name planted as a link to a file of someone else's (the
+  // temporaries' names, which only the writer knows, are planted at in
+  // OutputFile.ATemporaryIsNeverMadeThroughALinkPlantedAtItsName).
   struct Case {
     const char* umask;
     fs::perms mode;  // of every file written
@@ -220,8 +221,6 @@ TEST(OutputFiles, PlantedLinksAreNeverFollowed) {
     const std::string keys = keysFile(folder, "keys", shortKeys);
     writeFile(folder / "victim", "precious");
     fs::create_directory(folder / "shots");
-    fs::create_symlink(folder / "victim", folder / "t.jsonl.part");
-    fs::create_symlink(folder / "victim", folder / "shots" / "000001.png.part");
     fs::create_symlink(folder / "victim", folder / "shots" / "000002.png");
     const ShellRun run = runShell(std::string("umask ") + c.umask + "; cd " + quoted(folder.path()) + " && " +
                                   program() + " --replay keys --transcript t.jsonl --shots shots");
@@ -445,6 +444,71 @@ TEST(OutputFile, ALinkIsWrittenIntoOrReplacedAsAsked) {
     EXPECT_EQ(readFile(folder / "link"), "new");
     EXPECT_EQ(readFile(folder / "target"), c.linkStays ? "new" : "a longer earlier text");
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"link", "target"}));
+  }
+}
+
+// The letters of the temporaries' names, fixed by the test: the first try
+// of every file meets a planted name, the next one is free.
+int gLetterCalls = 0;
+const char* plantedThenFree() { return gLetterCalls++ % 2 == 0 ? "PLANTD" : "FREE00"; }
+
+class FixedTemporaryLetters {
+ public:
+  FixedTemporaryLetters() {
+    gLetterCalls = 0;
+    output_file_testing::setTemporaryLetters(plantedThenFree);
+  }
+  ~FixedTemporaryLetters() { output_file_testing::setTemporaryLetters(nullptr); }
+  FixedTemporaryLetters(const FixedTemporaryLetters&) = delete;
+  FixedTemporaryLetters& operator=(const FixedTemporaryLetters&) = delete;
+};
+
+TEST(OutputFile, ATemporaryIsNeverMadeThroughALinkPlantedAtItsName) {
+  enum class Planted { ToAFile, ToNothing, ToAFolder };
+  struct Case {
+    Planted planted;
+    OutputFile::Existing existing;
+    bool targetExists;  // an earlier regular file, which is replaced
+  };
+  const Case cases[] = {
+      {Planted::ToAFile, OutputFile::Existing::Replace, false},
+      {Planted::ToAFile, OutputFile::Existing::Replace, true},
+      {Planted::ToAFile, OutputFile::Existing::WriteInto, false},
+      {Planted::ToAFile, OutputFile::Existing::WriteInto, true},
+      {Planted::ToNothing, OutputFile::Existing::Replace, false},
+      {Planted::ToNothing, OutputFile::Existing::WriteInto, true},
+      {Planted::ToAFolder, OutputFile::Existing::Replace, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.planted)) + (c.existing == OutputFile::Existing::Replace ? " replace" : " into") +
+                 (c.targetExists ? " over a file" : ""));
+    TestFolder folder("output-file-planted");
+    writeFile(folder / "victim", "precious");
+    fs::create_directory(folder / "victims");
+    const fs::path planted = folder / ".morvalix-PLANTD";
+    const fs::path pointsAt = c.planted == Planted::ToAFile    ? folder / "victim"
+                              : c.planted == Planted::ToNothing ? folder / "nothing"
+                                                                : folder / "victims";
+    fs::create_symlink(pointsAt, planted);
+    if (c.targetExists) writeFile(folder / "target", "earlier");
+    {
+      const FixedTemporaryLetters letters;
+      OutputFile file;
+      std::string error;
+      ASSERT_TRUE(file.open((folder / "target").string(), c.existing, error)) << error;
+      // The writer tried the planted name first, and took the next.
+      EXPECT_EQ(gLetterCalls, 2);
+      EXPECT_EQ(nodeAt(folder / ".morvalix-FREE00"), "regular file");
+      ASSERT_TRUE(file.write("new", error)) << error;
+      ASSERT_TRUE(file.commit(error)) << error;
+    }
+    EXPECT_EQ(readFile(folder / "victim"), "precious");
+    EXPECT_FALSE(fs::exists(folder / "nothing"));
+    EXPECT_TRUE(namesIn(folder / "victims").empty());
+    EXPECT_EQ(nodeAt(planted), "link to " + pointsAt.string());
+    EXPECT_EQ(nodeAt(folder / "target"), "regular file");
+    EXPECT_EQ(readFile(folder / "target"), "new");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".morvalix-PLANTD", "target", "victim", "victims"}));
   }
 }
 

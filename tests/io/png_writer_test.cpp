@@ -147,7 +147,8 @@ TEST_F(PngWriterPoolTest, EveryPictureHandedOverIsWrittenWhole) {
     expectSamePixels(decode(readFile(dir / (std::to_string(i) + ".png"))), shiftedPattern(i),
                      "picture " + std::to_string(i));
   }
-  EXPECT_FALSE(fs::exists(dir / "0.png.part"));
+  // Nothing but the pictures: no temporary is left beside them.
+  EXPECT_EQ(test_support::namesIn(dir).size(), static_cast<std::size_t>(kPictures));
 }
 
 TEST_F(PngWriterPoolTest, AFailedPictureFailsTheRestAndSaysWhy) {

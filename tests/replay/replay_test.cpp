@@ -133,6 +133,37 @@ TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
   EXPECT_GT(fs::file_size(dir / "shots" / "000001.png"), 100u);
 }
 
+// Nothing in the environment changes what the program writes: not the
+// one-letter names a compression setting might once have been read from,
+// nor the locale, the time zone, the temporary folder or SDL's settings.
+TEST_F(ReplayProgram, TheEnvironmentChangesNoPicture) {
+  const std::string keys = write("keys", "k123\r");
+  const std::string settings =
+      "M=0 F=248 L=1 S=1 W=1 B=1 Z=9 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8 TZ=Asia/Tokyo "
+      "TMPDIR=/nonexistent SDL_VIDEODRIVER=dummy MALLOC_PERTURB_=165";
+  std::string unset;
+  for (const char* name : {"M", "F", "L", "S", "W", "B", "Z", "LANG", "LC_ALL", "LC_NUMERIC", "TZ", "TMPDIR",
+                           "SDL_VIDEODRIVER", "MALLOC_PERTURB_"}) {
+    unset += std::string(" -u ") + name;
+  }
+  const test_support::ShellRun clean = test_support::runShell(
+      "env" + unset + " " + test_support::program() + " --replay " + keys + " --shots " + (dir / "clean").string() +
+      " >" + (dir / "clean.jsonl").string());
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const test_support::ShellRun set = test_support::runShell(
+      "env" + unset + " " + settings + " " + test_support::program() + " --replay " + keys + " --shots " +
+      (dir / "set").string() + " >" + (dir / "set.jsonl").string());
+  ASSERT_EQ(set.status, 0) << set.err;
+  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(test_support::readFile(dir / "set.jsonl"), test_support::readFile(dir / "clean.jsonl"));
+  const auto pictures = test_support::namesIn(dir / "clean");
+  ASSERT_GE(pictures.size(), 5u);
+  EXPECT_EQ(test_support::namesIn(dir / "set"), pictures);
+  for (const std::string& name : pictures) {
+    EXPECT_TRUE(test_support::readFile(dir / "set" / name) == test_support::readFile(dir / "clean" / name)) << name;
+  }
+}
+
 TEST_F(ReplayProgram, BadInputIsOneLineOnStandardErrorAndStatus2) {
   const std::string notUtf8 = write("bad", "1\xff\n");
   const std::string good = write("good", "x");
@@ -263,7 +294,8 @@ TEST_F(ReplayProgram, HelpAndVersion) {
   const ProgramRun help = runProgram("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--replay", "--transcript", "--shots", "--scale", "--fullscreen", "--version", "4 MiB",
-                             "standard output if FILE is -"}) {
+                             "standard output if FILE is -", "exit status: 0 ", "; 2 for a bad argument",
+                             "128+N when signal N ended it"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const ProgramRun version = runProgram("--version");
