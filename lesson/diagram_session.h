@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "content/diagram_binding.h"
+#include "lesson/lesson_state.h"
 
 namespace morvalix {
 
@@ -18,12 +19,19 @@ inline constexpr std::array<std::string_view, 4> kDiagramNames = {"white-blood-c
 
 std::optional<DiagramId> diagramByName(std::string_view name);
 std::string_view diagramName(DiagramId id);
+// The heading a teacher reads for a diagram, in the handout and in the notes.
+std::string_view diagramHeading(DiagramId id);
 // The names, comma separated, for a message that lists them.
 std::string diagramNameList();
 
+// Plays `id`, with `state` telling which diagram is on the screen while it
+// plays.
+void playDiagram(Screen& screen, LessonState& state, DiagramBinding& diagrams, DiagramId id);
+
 // Sets the screen up as the driver does (which builds the sprite set), then
 // plays `id`; returns after the diagram's last wait for "y" or "Y", with the
-// screen cleared in white on blue.
+// screen cleared in white on blue. `state` tells what is on the screen.
+void runDiagramSession(Screen& screen, DiagramBinding& diagrams, DiagramId id, LessonState& state);
 void runDiagramSession(Screen& screen, DiagramBinding& diagrams, DiagramId id);
 
 }  // namespace morvalix
