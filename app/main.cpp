@@ -25,7 +25,7 @@ constexpr std::string_view kUsage =
     "使い方 / usage:\n"
     "  morvalix [--scale N] [--fullscreen]\n"
     "      the lesson \"エイズと免疫\" in a window\n"
-    "  morvalix --replay KEYS [--transcript FILE] [--shots DIR]\n"
+    "  morvalix --replay KEYS [--transcript FILE] [--shots DIR] [--notes on|off]\n"
     "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
     "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
     "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
@@ -52,6 +52,9 @@ constexpr std::string_view kUsage =
     "                     replaced only once it is complete\n"
     "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
     "                     of an earlier run (files named by six or more digits + .png)\n"
+    "  --notes on|off     with --replay: whether each record carries the note of today's\n"
+    "                     facts shown beside that screen (default: on); the screens and\n"
+    "                     the pictures are the same either way\n"
     "  --diagram NAME     one diagram instead of the lesson (see above)\n"
     "  --handout DIR      write the teacher's handout (see above)\n"
     "  --help             this text\n"
@@ -74,6 +77,7 @@ constexpr KnownOption kOptions[] = {
     {"--scale", "a whole number from 1 to 16"},
     {"--fullscreen", ""},
     {"--diagram", "one of white-blood-cells, immune-response, hiv, progression"},
+    {"--notes", "on or off"},
     {"--handout", "a folder"},
     {"--help", ""},
     {"-h", ""},
@@ -133,6 +137,12 @@ int run(const std::vector<std::string_view>& args) {
     scale = static_cast<int>(n);
   }
   const bool fullscreen = has("--fullscreen");
+  bool notes = true;
+  if (has("--notes")) {
+    const std::string& value = given["--notes"];
+    if (value != "on" && value != "off") return usageError("--notes needs on or off");
+    notes = value == "on";
+  }
 
   if (has("--handout")) {
     if (given.size() > 1) return usageError("--handout takes no other option");
@@ -152,8 +162,10 @@ int run(const std::vector<std::string_view>& args) {
     replay.transcriptPath = given["--transcript"];
     replay.shotsDir = given["--shots"];
     replay.diagram = diagram;
+    replay.notes = notes;
     return morvalix::runReplay(replay);
   }
+  if (has("--notes")) return usageError("--notes belongs to --replay");
   if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
 #ifdef MORVALIX_WINDOW
   morvalix::DesktopOptions options;

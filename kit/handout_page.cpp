@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "content/notes.h"
 #include "kit/handout.h"
-#include "kit/teacher_notes.h"
 #include "lesson/diagram_session.h"
 #include "lesson/lesson_state.h"
 
@@ -127,7 +127,9 @@ table { border-collapse: collapse; width: 100%; margin: .4em 0; }
 th, td { border: 1px solid #777; padding: .35em .6em; vertical-align: top; text-align: left; }
 th { background: #eee; }
 td.numbers { white-space: nowrap; width: 11em; }
-table.notes td.numbers { width: 7em; }
+table.notes td.place { width: 7em; }
+table.notes td.quote { width: 14em; }
+.note .teachers, .note .sources { display: block; margin-top: .2em; }
 td.verdict { white-space: nowrap; width: 6.5em; font-weight: bold; }
 tr.right td { border: 2px solid #111; }
 .retry, .diagram-after, .note { margin: .6em 0; padding: .4em .8em; border: 1px dashed #555; }
@@ -222,14 +224,37 @@ std::string retryWords(const FrameScript& script, const Frame& frame) {
   return out;
 }
 
-std::string notesFor(int number) {
+// The position of a note in the table, 1 for the first: its row's id.
+std::string noteId(const Note& note) {
+  return "note-" + std::to_string(&note - lessonNotes().data() + 1);
+}
+
+std::string sourcesText(const Note& note) {
   std::string out;
-  const auto& notes = teacherNotes();
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    const auto& frames = notes[i].frames;
-    if (std::find(frames.begin(), frames.end(), number) == frames.end()) continue;
-    out += "<p class=\"note\"><a href=\"#note-" + std::to_string(i + 1) + "\">" + std::string(kTeacherNotesTitle) +
-           "</a>：" + escape(notes[i].text) + "</p>\n";
+  for (std::string_view name : note.sources) {
+    if (!out.empty()) out += "、";
+    const NoteSource* source = findNoteSource(name);
+    out += source ? sourceLabel(*source) : std::string(name);
+  }
+  return out;
+}
+
+std::string quotesText(const Note& note) {
+  std::string out;
+  for (std::string_view quote : note.quotes) out += "「" + std::string(quote) + "」";
+  return out;
+}
+
+// What the pupil sees beside this place's screens, with the teacher's text
+// and the sources, each linked to its row of the notes table.
+std::string notesFor(const NotePlace& place) {
+  std::string out;
+  for (const Note* note : notesAt(place)) {
+    out += "<p class=\"note\"><a href=\"#" + noteId(*note) + "\">" + std::string(kNoteHeading) + "</a>：";
+    if (!note->quotes.empty()) out += escape(quotesText(*note)) + "について、";
+    out += escape(note->pupils);
+    if (!note->teachers.empty()) out += "<span class=\"teachers\">教師向け：" + escape(note->teachers) + "</span>";
+    out += "<span class=\"sources\">出典：" + escape(sourcesText(*note)) + "</span></p>\n";
   }
   return out;
 }
@@ -269,7 +294,7 @@ void addFrame(HtmlPage& page, const FrameScript& script, const Frame& frame, con
   if (frame.pageDiagram) {
     page.add("<p class=\"diagram-after\">キーを押すと、図" + diagramLink(*frame.pageDiagram) + "が流れます。</p>\n");
   }
-  page.add(notesFor(frame.number));
+  page.add(notesFor(atFrame(frame.number)));
   page.add("</div>\n</section>\n");
 }
 
@@ -297,7 +322,9 @@ void addDiagram(HtmlPage& page, const FrameScript& script, const DiagramPart& pa
              escape(altText(step.text)) + "\"><figcaption>" + std::to_string(i + 1) + ". " + escape(step.caption) +
              "</figcaption></figure>\n");
   }
-  page.add("</div>\n</section>\n");
+  page.add("</div>\n");
+  page.add(notesFor(atDiagram(part.id)));
+  page.add("</section>\n");
 }
 
 std::string screenTextBlock(const ScreenShot& shot) {
@@ -369,6 +396,7 @@ std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<D
   // --- title page ---
   page.add("<header class=\"title-page\" id=\"top\">\n<h1>「エイズと免疫」教師用資料</h1>\n");
   page.add(screenImage("screens/title.png", pictures.title) + "\n");
+  page.add(notesFor(kLessonStart) + notesFor(kTitleScreen));
   page.add("<p>高等学校保健体育のためのコンピュータ教材（1992年、NEC PC-9801用）を、当時の画面のまま再現したものです。"
            "前半（" + frameLink(script.front().number) + "〜" + frameLink(38) +
            "）で免疫のしくみ（白血球の種類と働き、免疫反応、免疫の記憶とワクチン、発熱、アレルギー、がん）を、"
@@ -396,7 +424,7 @@ std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<D
   page.add("</header>\n");
 
   // --- contents ---
-  page.add("<nav id=\"contents\">\n<h2>目次</h2>\n<ul>\n<li><a href=\"#notes\">" + std::string(kTeacherNotesTitle) +
+  page.add("<nav id=\"contents\">\n<h2>目次</h2>\n<ul>\n<li><a href=\"#notes\">" + std::string(kNotesTitle) +
            "</a></li>\n<li><a href=\"#frames\">フレーム</a></li>\n<li><a href=\"#diagrams\">図</a></li>\n"
            "<li><a href=\"#closing\">結果とおわりの画面</a></li>\n</ul>\n<ul class=\"frame-list\">\n");
   for (const Frame& frame : script) {
@@ -410,20 +438,31 @@ std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<D
   page.add("</ul>\n</nav>\n");
 
   // --- notes ---
-  page.add("<section id=\"notes\">\n<h2>" + std::string(kTeacherNotesTitle) + "</h2>\n<p>" +
-           std::string(kTeacherNotesDate) + "　記</p>\n");
-  for (std::string_view paragraph : teacherNotesIntroduction()) page.add("<p>" + escape(paragraph) + "</p>\n");
-  page.add("<table class=\"notes\"><tr><th>フレーム</th><th>知っておきたいこと</th></tr>\n");
-  const auto& notes = teacherNotes();
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    page.add("<tr id=\"note-" + std::to_string(i + 1) + "\"><td class=\"numbers\">");
-    for (std::size_t k = 0; k < notes[i].frames.size(); ++k) {
-      const std::string number = std::to_string(notes[i].frames[k]);
-      page.add(std::string(k ? "、" : "") + "<a href=\"#frame-" + number + "\">" + number + "</a>");
+  page.add("<section id=\"notes\">\n<h2>" + std::string(kNotesTitle) + "</h2>\n<p>" +
+           std::string(kNotesDate) + "　記</p>\n");
+  for (std::string_view paragraph : notesIntroduction()) page.add("<p>" + escape(paragraph) + "</p>\n");
+  page.add("<table class=\"notes\"><tr><th>場所</th><th>画面の文</th><th>生徒に見せる注</th><th>教師向け</th>"
+           "<th>出典</th></tr>\n");
+  for (const Note& note : lessonNotes()) {
+    page.add("<tr id=\"" + noteId(note) + "\"><td class=\"place\">");
+    for (std::size_t k = 0; k < note.places.size(); ++k) {
+      const NotePlace& place = note.places[k];
+      const std::string label = escape(placeLabel(place));
+      std::string target;
+      if (place.spot == NoteSpot::Frame) target = "#frame-" + std::to_string(place.frame);
+      if (place.spot == NoteSpot::Diagram) target = "#diagram-" + std::string(diagramName(place.diagram));
+      if (place.spot == NoteSpot::Title) target = "#top";
+      if (place.spot == NoteSpot::End) target = "#farewell";
+      page.add(std::string(k ? "、" : "") + (target.empty() ? label : "<a href=\"" + target + "\">" + label + "</a>"));
     }
-    page.add("</td><td>" + escape(notes[i].text) + "</td></tr>\n");
+    page.add("</td><td class=\"quote\">" + escape(quotesText(note)) + "</td><td>" + escape(note.pupils) + "</td><td>" +
+             escape(note.teachers) + "</td><td>" + escape(sourcesText(note)) + "</td></tr>\n");
   }
-  page.add("</table>\n</section>\n");
+  page.add("</table>\n<h3>出典</h3>\n<ul class=\"sources\">\n");
+  for (const NoteSource& source : noteSources()) {
+    page.add("<li>" + escape(sourceLabel(source)) + "：" + escape(source.about) + "</li>\n");
+  }
+  page.add("</ul>\n</section>\n");
 
   // --- frames ---
   page.add("<section id=\"frames\">\n<h2>フレーム</h2>\n<p>各フレームの最初の画面と、その文です。問題のフレームには、"
@@ -450,7 +489,7 @@ std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<D
            screenImage("screens/celebration.png", pictures.celebration) + "\n</section>\n");
   page.add("<section class=\"closing\" id=\"farewell\"><h3>おわり</h3>\n" +
            screenImage("screens/farewell.png", pictures.farewell) + "\n" + screenTextBlock(pictures.farewell) +
-           "</section>\n</section>\n");
+           notesFor(kLessonEnd) + "</section>\n</section>\n");
   page.add("<p><a href=\"#top\">はじめに戻る</a></p>\n</body>\n</html>\n");
   return page.html;
 }

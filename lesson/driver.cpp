@@ -21,12 +21,16 @@ std::string indentTo(int column) {
 
 void runLesson(Lesson& lesson) {
   setUpScreen(lesson.screen, lesson.diagrams);
+  lesson.state.stage = LessonStage::Title;
   showTitleScreen(lesson.screen);
+  lesson.state.stage = LessonStage::Frames;
   do {
     runPass(lesson);
   } while (closePass(lesson.state));
+  lesson.state.stage = LessonStage::Results;
   showResults(lesson.screen, lesson.state);
   showCelebration(lesson.screen, lesson.state);
+  lesson.state.stage = LessonStage::Farewell;
   showFarewell(lesson.screen);
 }
 

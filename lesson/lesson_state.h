@@ -2,6 +2,9 @@
 // The counts and the score of one run. Nothing of it is ever saved.
 
 #include <array>
+#include <optional>
+
+#include "content/diagram_binding.h"
 
 namespace morvalix {
 
@@ -12,6 +15,9 @@ inline constexpr int kPenaltyFromPresentation = 3;
 inline constexpr int kPassMark = 300;
 inline constexpr int kMaxScore = 460;
 
+// Where the run stands, as far as the screen shows it.
+enum class LessonStage { BeforeTitle, Title, Frames, Results, Farewell };
+
 struct LessonState {
   // The frame number every count and score effect is booked to.
   int currentFrame = 0;
@@ -20,6 +26,15 @@ struct LessonState {
   std::array<int, kMaxFrameNumber + 1> pendingCount{};
   std::array<int, kMaxFrameNumber + 1> presentationCount{};
   int score = 0;
+
+  // What is on the screen, kept for hosts that put something beside it (the
+  // notes of today's facts); the lesson itself never reads these.
+  LessonStage stage = LessonStage::BeforeTitle;
+  // The frame whose screen is up: `currentFrame`, or the retry frame whose
+  // screen is shown under that number.
+  int frameShown = 0;
+  // The diagram playing, if one is.
+  std::optional<DiagramId> diagramShown;
 };
 
 }  // namespace morvalix

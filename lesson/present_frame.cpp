@@ -2,6 +2,7 @@
 
 #include "lesson/present_frame.h"
 
+#include "lesson/diagram_session.h"
 #include "lesson/frame_protocol.h"
 
 namespace morvalix {
@@ -24,12 +25,18 @@ bool isPage(const Frame& frame) {
 
 void markDone(LessonState& state, int number) { state.pendingCount[static_cast<std::size_t>(number)] = -1; }
 
+// The header of `frame`'s screen, booked to the current frame.
+void showHeaderOf(Lesson& lesson, const Frame& frame) {
+  lesson.state.frameShown = frame.number;
+  showFrameHeader(lesson.screen, lesson.state);
+}
+
 // An information page, also when it is shown as the retry screen of another
 // frame: the header is booked to the current frame, the page marks only
 // itself done.
 std::size_t presentInfoPage(Lesson& lesson, std::size_t position) {
   const Frame& page = lesson.script[position];
-  showFrameHeader(lesson.screen, lesson.state);
+  showHeaderOf(lesson, page);
   showLinesAndPrompt(lesson.screen, page);
   markDone(lesson.state, page.number);
   waitAnyKey(lesson.screen);
@@ -38,17 +45,17 @@ std::size_t presentInfoPage(Lesson& lesson, std::size_t position) {
 
 std::size_t presentDiagramIntro(Lesson& lesson, std::size_t position) {
   const Frame& page = lesson.script[position];
-  showFrameHeader(lesson.screen, lesson.state);
+  showHeaderOf(lesson, page);
   showLinesAndPrompt(lesson.screen, page);
   waitAnyKey(lesson.screen);
   markDone(lesson.state, page.number);
-  if (page.pageDiagram) lesson.diagrams.play(*page.pageDiagram, lesson.screen);
+  if (page.pageDiagram) playDiagram(lesson.screen, lesson.state, lesson.diagrams, *page.pageDiagram);
   return position;
 }
 
 std::size_t presentClosingPage(Lesson& lesson, std::size_t position) {
   const Frame& page = lesson.script[position];
-  showFrameHeader(lesson.screen, lesson.state);
+  showHeaderOf(lesson, page);
   showLinesAndPrompt(lesson.screen, page);
   // Reading the closing page earns its points like a right answer.
   rightAnswer(lesson.screen, lesson.state);
@@ -67,7 +74,7 @@ std::size_t presentQuestion(Lesson& lesson, std::size_t position) {
   for (;;) {
     const Frame& frame = lesson.script[shown];
     if (isPage(frame)) return presentInfoPage(lesson, shown);
-    showFrameHeader(screen, lesson.state);
+    showHeaderOf(lesson, frame);
     for (const ScreenLine& line : frame.lines) screen.printAt(line);
     for (const Choice& choice : frame.choices) {
       screen.locate(choice.row, 2);
@@ -81,7 +88,7 @@ std::size_t presentQuestion(Lesson& lesson, std::size_t position) {
     }
     printFromCursor(screen, verdict.lines);
     wrongAnswer(screen, lesson.state);
-    if (frame.wrongDiagram) lesson.diagrams.play(*frame.wrongDiagram, screen);
+    if (frame.wrongDiagram) playDiagram(screen, lesson.state, lesson.diagrams, *frame.wrongDiagram);
     // A retry frame that the script does not hold would leave the pupil
     // nowhere; the question's own screen is shown again instead.
     shown = findFrame(lesson.script, frame.retryFrame).value_or(shown);

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 
+#include "lesson/notes_on_screen.h"
 #include "diagrams/diagrams.h"
 #include "display/compose.h"
 #include "display/text.h"
@@ -84,8 +85,8 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) 
 }
 
 ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer) {
-  return replay(std::move(keys), observer, [diagram](Screen& screen, LessonState&, LessonDiagrams& diagrams) {
-    runDiagramSession(screen, diagrams, diagram);
+  return replay(std::move(keys), observer, [diagram](Screen& screen, LessonState& state, LessonDiagrams& diagrams) {
+    runDiagramSession(screen, diagrams, diagram, state);
   });
 }
 
@@ -126,7 +127,7 @@ std::string_view waitKindName(WaitKind kind) {
   return "key";
 }
 
-std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
+std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait, bool notes) {
   std::string out = "{\"wait\": " + std::to_string(wait) + ", \"kind\": ";
   appendJsonString(out, waitKindName(kind));
   out += ", \"frame\": " + std::to_string(state.currentFrame) + ", \"score\": " + std::to_string(state.score);
@@ -140,7 +141,14 @@ std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind 
     if (row > 1) out += ", ";
     appendJsonString(out, colorRow(screen, row));
   }
-  out += "]}";
+  out += ']';
+  // Last, so that a record without a note reads as it always has.
+  const std::string note = notes ? pupilText(notesOnScreen(state)) : std::string();
+  if (!note.empty()) {
+    out += ", \"note\": ";
+    appendJsonString(out, note);
+  }
+  out += '}';
   return out;
 }
 
@@ -297,7 +305,9 @@ int runReplay(const ReplayOptions& options) {
   if (!options.shotsDir.empty()) pictures.emplace();
   auto observer = [&](const Screen& screen, const LessonState& state, WaitKind kind, int wait) {
     std::string failure;
-    if (!transcript.write(waitRecord(screen, state, kind, wait) + '\n', failure)) throw SessionEnded{failure};
+    if (!transcript.write(waitRecord(screen, state, kind, wait, options.notes) + '\n', failure)) {
+      throw SessionEnded{failure};
+    }
     if (pictures) {
       char name[24];
       std::snprintf(name, sizeof name, "/%06d.png", wait);

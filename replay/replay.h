@@ -59,8 +59,10 @@ ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const Wait
 // A wait kind as the transcript names it: "key", "line" or "Y".
 std::string_view waitKindName(WaitKind kind);
 
-// The transcript's JSON Lines.
-std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait);
+// The transcript's JSON Lines. With `notes`, a wait's record carries `note`:
+// the pupils' text of the notes shown beside that screen, one line each,
+// where there are any.
+std::string waitRecord(const Screen& screen, const LessonState& state, WaitKind kind, int wait, bool notes = true);
 std::string endRecord(const ReplayOutcome& outcome);
 
 struct ReplayOptions {
@@ -68,6 +70,7 @@ struct ReplayOptions {
   std::string transcriptPath;  // empty or "-": standard output
   std::string shotsDir;  // empty: no pictures
   std::optional<DiagramId> diagram;  // one diagram instead of the lesson
+  bool notes = true;  // false: the records carry no notes (`--notes off`)
 };
 
 // The most bytes a KEYS file may hold: 4 MiB, some four million keys, where

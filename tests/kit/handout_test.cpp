@@ -6,11 +6,12 @@
 
 #include <set>
 
+#include "content/notes.h"
 #include "display/compose.h"
 #include "io/color_picture.h"
 #include "kit/handout.h"
+#include "lesson/diagram_session.h"
 #include "replay/replay.h"
-#include "kit/teacher_notes.h"
 #include "support/lesson_pupil.h"
 #include "support/picture_files.h"
 
@@ -182,23 +183,71 @@ TEST_F(WrittenHandout, EveryLinkInsideThePageHasItsTarget) {
   }
 }
 
-TEST_F(WrittenHandout, LinksEachNoteFromItsFramesAndBack) {
-  const auto& notes = teacherNotes();
+// The part of the page where the notes of a place stand beside its screen.
+std::string placeSection(const std::string& html, const NotePlace& place) {
+  std::string opening;
+  std::string closing = "</section>";
+  switch (place.spot) {
+    case NoteSpot::Start:
+    case NoteSpot::Title:
+      opening = "<header class=\"title-page\"";
+      closing = "</header>";
+      break;
+    case NoteSpot::Frame:
+      opening = "<section class=\"frame\" id=\"frame-" + std::to_string(place.frame) + "\">";
+      break;
+    case NoteSpot::Diagram:
+      opening = "<section class=\"diagram\" id=\"diagram-" + std::string(diagramName(place.diagram)) + "\">";
+      break;
+    case NoteSpot::End:
+      opening = "<section class=\"closing\" id=\"farewell\">";
+      break;
+  }
+  const auto start = html.find(opening);
+  if (start == std::string::npos) return {};
+  return html.substr(start, html.find(closing, start) - start);
+}
+
+TEST_F(WrittenHandout, ShowsEachNoteBesideItsScreensAndListsThemAllWithTheirSources) {
+  const auto& notes = lessonNotes();
   const auto table = html_.substr(html_.find("<section id=\"notes\">"));
-  EXPECT_NE(html_.find(std::string(kTeacherNotesTitle)), std::string::npos);
-  EXPECT_NE(table.find(std::string(kTeacherNotesDate)), std::string::npos);
-  for (std::string_view paragraph : teacherNotesIntroduction()) EXPECT_NE(html_.find(escaped(paragraph)), std::string::npos);
+  EXPECT_NE(html_.find(std::string(kNotesTitle)), std::string::npos);
+  EXPECT_NE(table.find(std::string(kNotesDate)), std::string::npos);
+  for (std::string_view paragraph : notesIntroduction()) EXPECT_NE(html_.find(escaped(paragraph)), std::string::npos);
   for (std::size_t i = 0; i < notes.size(); ++i) {
+    const Note& note = notes[i];
     const std::string id = "note-" + std::to_string(i + 1);
     const auto row = html_.find("<tr id=\"" + id + "\">");
     ASSERT_NE(row, std::string::npos) << id;
     const std::string rowText = html_.substr(row, html_.find("</tr>", row) - row);
-    EXPECT_NE(rowText.find(escaped(notes[i].text)), std::string::npos) << id;
-    for (int frame : notes[i].frames) {
-      ASSERT_TRUE(findFrame(lessonFrameScript(), frame).has_value()) << "note about frame " << frame;
-      EXPECT_NE(rowText.find("href=\"#frame-" + std::to_string(frame) + "\""), std::string::npos) << id << " " << frame;
-      EXPECT_NE(frameSection(frame).find("href=\"#" + id + "\""), std::string::npos) << "frame " << frame << " " << id;
+    EXPECT_NE(rowText.find(escaped(note.pupils)), std::string::npos) << id;
+    EXPECT_NE(rowText.find(escaped(note.teachers)), std::string::npos) << id;
+    for (std::string_view quote : note.quotes) EXPECT_NE(rowText.find(escaped(quote)), std::string::npos) << id;
+    for (std::string_view name : note.sources) {
+      const NoteSource* source = findNoteSource(name);
+      ASSERT_NE(source, nullptr) << id << " " << name;
+      EXPECT_NE(rowText.find(escaped(sourceLabel(*source))), std::string::npos) << id << " " << name;
+      EXPECT_NE(table.find(escaped(source->about)), std::string::npos) << name;
     }
+    for (const NotePlace& place : note.places) {
+      const std::string section = placeSection(html_, place);
+      ASSERT_FALSE(section.empty()) << id << " at " << placeLabel(place);
+      EXPECT_NE(section.find("href=\"#" + id + "\""), std::string::npos) << id << " at " << placeLabel(place);
+      EXPECT_NE(section.find(escaped(note.pupils)), std::string::npos) << id << " at " << placeLabel(place);
+      EXPECT_NE(section.find(escaped(note.teachers)), std::string::npos) << id << " at " << placeLabel(place);
+      if (place.spot == NoteSpot::Frame) {
+        EXPECT_NE(rowText.find("href=\"#frame-" + std::to_string(place.frame) + "\""), std::string::npos) << id;
+      }
+      if (place.spot == NoteSpot::Diagram) {
+        EXPECT_NE(rowText.find("href=\"#diagram-" + std::string(diagramName(place.diagram)) + "\""), std::string::npos)
+            << id;
+      }
+    }
+  }
+  // A frame without a note carries none.
+  for (const Frame& frame : lessonFrameScript()) {
+    if (!notesAt(atFrame(frame.number)).empty()) continue;
+    EXPECT_EQ(frameSection(frame.number).find("class=\"note\""), std::string::npos) << frame.number;
   }
 }
 
@@ -374,15 +423,6 @@ TEST(AnswerOutcomes, NameTheNumbersAsAPupilTypesThem) {
     for (const AnswerOutcome& outcome : outcomes) numbers.push_back(outcome.numbers);
     EXPECT_EQ(numbers, c.numbers) << "frame " << c.frame;
   }
-}
-
-TEST(TeacherNotes, StandInTheReadmeAsInTheHandout) {
-  const std::string readme = test_support::readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
-  ASSERT_FALSE(readme.empty());
-  EXPECT_NE(readme.find("## " + std::string(kTeacherNotesTitle)), std::string::npos);
-  EXPECT_NE(readme.find(std::string(kTeacherNotesDate)), std::string::npos);
-  for (std::string_view paragraph : teacherNotesIntroduction()) EXPECT_NE(readme.find(paragraph), std::string::npos) << paragraph;
-  for (const TeacherNote& note : teacherNotes()) EXPECT_NE(readme.find(note.text), std::string::npos) << note.text;
 }
 
 }  // namespace

@@ -1,0 +1,579 @@
+// The notes of today's facts: every quote stands on the screen it names,
+// every note has a source and every figure a year, the core names the notes
+// of what is on the screen, the replay writes them at the right waits (and
+// leaves them out with --notes off, pictures unchanged), and the README
+// shows the same table.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/frame.h"
+#include "lesson/notes_on_screen.h"
+#include "display/text.h"
+#include "replay/replay.h"
+#include "lesson/diagram_session.h"
+#include "support/program_run.h"
+
+namespace morvalix {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::readFile;
+
+// --- the texts each place shows ------------------------------------------------
+
+std::vector<std::string> frameTexts(const Frame& frame) {
+  std::vector<std::string> texts;
+  for (const ScreenLine& line : frame.lines) texts.emplace_back(line.text);
+  for (const Choice& choice : frame.choices) texts.emplace_back(choice.text);
+  for (const ChoiceFeedback& entry : frame.choiceFeedback) texts.insert(texts.end(), entry.lines.begin(), entry.lines.end());
+  if (frame.otherWrongFeedback) texts.insert(texts.end(), frame.otherWrongFeedback->begin(), frame.otherWrongFeedback->end());
+  texts.emplace_back(frame.tooLowFeedback);
+  texts.emplace_back(frame.tooHighFeedback);
+  texts.insert(texts.end(), frame.rightFeedback.begin(), frame.rightFeedback.end());
+  if (frame.keyPrompt) texts.emplace_back(frame.keyPrompt->text);
+  if (frame.repeatNote) texts.emplace_back(frame.repeatNote->text);
+  return texts;
+}
+
+using Rows = std::vector<std::string>;
+
+Rows rowsOf(const Screen& screen) {
+  Rows rows;
+  for (int row = 1; row <= kTextRows; ++row) rows.push_back(textRow(screen, row));
+  return rows;
+}
+
+// The screens of one diagram played alone, wait by wait; "y" steps every wait.
+const std::vector<Rows>& diagramScreens(DiagramId id) {
+  static std::map<DiagramId, std::vector<Rows>> cache;
+  auto it = cache.find(id);
+  if (it == cache.end()) {
+    std::vector<Rows> screens;
+    const ReplayOutcome outcome = replayDiagram(id, std::vector<Key>(2000, U'y'),
+                                                [&](const Screen& screen, const LessonState&, WaitKind, int) {
+                                                  screens.push_back(rowsOf(screen));
+                                                });
+    EXPECT_TRUE(outcome.finished);
+    it = cache.emplace(id, std::move(screens)).first;
+  }
+  return it->second;
+}
+
+const Rows& titleScreen() {
+  static const Rows rows = [] {
+    Rows shown;
+    replayLesson({}, [&](const Screen& screen, const LessonState&, WaitKind, int wait) {
+      if (wait == 1) shown = rowsOf(screen);
+    });
+    return shown;
+  }();
+  return rows;
+}
+
+// The texts a quote of `place` must stand in: a frame's own texts (a long
+// line whole, as the frame table holds it), or the rows of the title or of a
+// diagram's screens.
+std::vector<std::string> textsOf(const NotePlace& place) {
+  std::vector<std::string> texts;
+  switch (place.spot) {
+    case NoteSpot::Frame:
+      if (const auto position = findFrame(lessonFrameScript(), place.frame)) {
+        texts = frameTexts(lessonFrameScript()[*position]);
+      }
+      break;
+    case NoteSpot::Title:
+      texts = titleScreen();
+      break;
+    case NoteSpot::Diagram:
+      for (const Rows& rows : diagramScreens(place.diagram)) texts.insert(texts.end(), rows.begin(), rows.end());
+      break;
+    case NoteSpot::Start:
+    case NoteSpot::End:
+      break;
+  }
+  return texts;
+}
+
+bool standsIn(std::string_view quote, const std::vector<std::string>& texts) {
+  if (quote.empty()) return false;
+  for (const std::string& text : texts) {
+    if (text.find(quote) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(NoteQuotes, AStrayCharacterOrAScreenThatDoesNotSayItIsFound) {
+  struct Case {
+    NotePlace place;
+    std::string_view quote;
+    bool stands;
+  };
+  const Case cases[] = {
+      {atFrame(62), "エイズが発病すると、３年以内に７５％が死亡します。", true},
+      // What an earlier note quoted, which no screen says.
+      {atFrame(62), "発症後3年以内に75%が死亡する", false},
+      // Half-width digits where the screen has full-width ones.
+      {atFrame(62), "3年以内に75%が死亡します", false},
+      // The chart's caption, not frame 86's text.
+      {atFrame(86), "健康管理で発症は防げる", false},
+      {atDiagram(DiagramId::ProgressionChart), "健康管理で発症は防げる", true},
+      {atDiagram(DiagramId::HivInfectionAndOnset), "健康管理で発症は防げる", false},
+      // A feedback line that the screen wraps is one text in the table.
+      {atFrame(57), "感染力の弱いウイルスで、大量でなければ、感染しません。", true},
+      {kTitleScreen, "エイズの感染予防は簡単です。", true},
+      {kTitleScreen, "エイズの感染予防は簡単です", true},
+      {kTitleScreen, "エイズの感染予防は簡単です！", false},
+      {atFrame(3), "ＨＩＶ", false},  // no frame 3
+  };
+  for (const Case& c : cases) EXPECT_EQ(standsIn(c.quote, textsOf(c.place)), c.stands) << c.quote;
+}
+
+TEST(NoteTable, QuotesEachScreenTextExactlyWhereItStands) {
+  for (const Note& note : lessonNotes()) {
+    SCOPED_TRACE(std::string(note.pupils));
+    ASSERT_FALSE(note.places.empty());
+    bool aroundTheLesson = true;
+    for (const NotePlace& place : note.places) {
+      aroundTheLesson = aroundTheLesson && (place.spot == NoteSpot::Start || place.spot == NoteSpot::End);
+      if (place.spot == NoteSpot::Frame) {
+        EXPECT_TRUE(findFrame(lessonFrameScript(), place.frame)) << place.frame;
+      }
+      const std::vector<std::string> texts = textsOf(place);
+      for (std::string_view quote : note.quotes) EXPECT_TRUE(standsIn(quote, texts)) << placeLabel(place) << ": " << quote;
+    }
+    // The start and the end answer no screen; every other note answers one.
+    EXPECT_EQ(note.quotes.empty(), aroundTheLesson);
+  }
+}
+
+// --- sources and years ---------------------------------------------------------------
+
+bool isDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
+bool isLatinLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
+
+// The rule every note keeps: a figure is a run of digits (half- or
+// full-width) that is not part of a name, that is, not right after a Latin
+// letter or after a letter and a hyphen (CD4, HHV-8). A year is a run of
+// four digits right before 年. Every sentence (up to 。, ！ or ？) that holds
+// a figure holds a year. Returns the sentences that break the rule.
+std::vector<std::string> sentencesWithAFigureAndNoYear(std::string_view text) {
+  const std::u32string chars = decodeUtf8(text).value_or(U"?");
+  std::vector<std::string> broken;
+  std::size_t start = 0;
+  bool figure = false;
+  bool year = false;
+  for (std::size_t i = 0; i <= chars.size(); ++i) {
+    const bool end = i == chars.size() || chars[i] == U'。' || chars[i] == U'！' || chars[i] == U'？';
+    if (end) {
+      if (figure && !year) broken.push_back(toUtf8(chars.substr(start, i - start)));
+      start = i + 1;
+      figure = year = false;
+      continue;
+    }
+    if (!isDigit(chars[i]) || (i > 0 && isDigit(chars[i - 1]))) continue;
+    std::size_t last = i;
+    while (last < chars.size() && isDigit(chars[last])) ++last;
+    const bool name = i > 0 && (isLatinLetter(chars[i - 1]) || (chars[i - 1] == U'-' && i > 1 && isLatinLetter(chars[i - 2])));
+    if (name) continue;
+    if (last - i == 4 && last < chars.size() && chars[last] == U'年') {
+      year = true;
+    } else {
+      figure = true;
+    }
+  }
+  return broken;
+}
+
+TEST(NoteYears, TheRuleFindsAFigureWithoutItsYear) {
+  struct Case {
+    std::string_view text;
+    std::size_t broken;
+  };
+  const Case cases[] = {
+      {"日本では2024年に994件の報告がありました。", 0},
+      {"日本では994件の報告がありました。", 1},
+      {"CD4陽性T細胞とHHV-8の話です。", 0},
+      {"感染率は１０から３０％です。", 1},
+      {"1980年代に1,433人が感染しました。", 0},
+      {"2024年です。発症まで約10年です。", 1},
+      {"約10年で発症します（NIH、2025年）。", 0},
+      {"10年で発症します", 1},  // a sentence without its full stop
+      {"1万件をこえました。", 1},
+      {"数字のない文です。もう一つです。", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sentencesWithAFigureAndNoYear(c.text).size(), c.broken) << c.text;
+}
+
+bool hasYear(std::string_view text) {
+  const std::u32string chars = decodeUtf8(text).value_or(U"");
+  for (std::size_t i = 0; i + 4 < chars.size(); ++i) {
+    if (isDigit(chars[i]) && isDigit(chars[i + 1]) && isDigit(chars[i + 2]) && isDigit(chars[i + 3]) &&
+        chars[i + 4] == U'年') {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(NoteTable, GivesEveryFigureItsYearAndEveryNoteItsSources) {
+  std::set<std::string_view> used;
+  for (const Note& note : lessonNotes()) {
+    SCOPED_TRACE(std::string(note.pupils));
+    for (std::string_view text : {note.pupils, note.teachers}) {
+      for (const std::string& sentence : sentencesWithAFigureAndNoYear(text)) ADD_FAILURE() << "no year: " << sentence;
+    }
+    EXPECT_FALSE(note.sources.empty());
+    for (std::string_view name : note.sources) {
+      EXPECT_NE(findNoteSource(name), nullptr) << name;
+      used.insert(name);
+    }
+  }
+  for (const NoteSource& source : noteSources()) {
+    EXPECT_TRUE(hasYear(source.year)) << source.name << ": " << source.year;
+    EXPECT_FALSE(source.about.empty()) << source.name;
+    EXPECT_EQ(used.count(source.name), 1u) << "no note names " << source.name;
+  }
+}
+
+// Plain です/ます sentences: one or two, each ending politely before its
+// full stop (a closing bracket of a name or year aside).
+TEST(NoteTable, GivesPupilsOneOrTwoPoliteSentences) {
+  const std::u32string endings[] = {U"す", U"ません", U"ました", U"でした", U"ましょう"};
+  for (const Note& note : lessonNotes()) {
+    const std::u32string text = decodeUtf8(note.pupils).value_or(U"");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), U'。') << note.pupils;
+    std::size_t sentences = 0;
+    std::size_t start = 0;
+    for (std::size_t stop = text.find(U'。'); stop != std::u32string::npos; stop = text.find(U'。', start)) {
+      std::u32string sentence = text.substr(start, stop - start);
+      if (!sentence.empty() && sentence.back() == U'）') sentence = sentence.substr(0, sentence.rfind(U'（'));
+      bool polite = false;
+      for (const std::u32string& ending : endings) {
+        polite = polite || (sentence.size() >= ending.size() && sentence.compare(sentence.size() - ending.size(), ending.size(), ending) == 0);
+      }
+      EXPECT_TRUE(polite) << toUtf8(sentence);
+      ++sentences;
+      start = stop + 1;
+    }
+    EXPECT_GE(sentences, 1u) << note.pupils;
+    EXPECT_LE(sentences, 2u) << note.pupils;
+  }
+}
+
+// The screens and topics that must not go without today's fact.
+TEST(NoteTable, CoversEveryScreenThatIsNowWrongAndTheTopicsOfTheEnd) {
+  const std::vector<NotePlace> places = {
+      kLessonStart, kTitleScreen, atFrame(8), atFrame(10), atFrame(11), atFrame(13), atFrame(20), atFrame(22),
+      atFrame(32), atFrame(46), atFrame(48), atFrame(50), atFrame(54), atFrame(55), atFrame(57), atFrame(58),
+      atFrame(59), atFrame(60), atFrame(62), atFrame(64), atFrame(66), atFrame(68), atFrame(70), atFrame(72),
+      atFrame(74), atFrame(78), atFrame(79), atFrame(80), atFrame(83), atFrame(86), atFrame(87),
+      atDiagram(DiagramId::HivInfectionAndOnset), atDiagram(DiagramId::ProgressionChart), kLessonEnd};
+  for (const NotePlace& place : places) EXPECT_FALSE(notesAt(place).empty()) << placeLabel(place);
+
+  const std::string end = pupilText(notesAt(kLessonEnd));
+  for (const char* topic : {"U=U", "PrEP", "2024年8月に承認", "72時間以内", "保健所", "無料・匿名", "即日検査",
+                            "確認の検査", "18歳未満", "予約の電話", "HIV検査・相談マップ", "差別", "個人情報",
+                            "性感染症", "梅毒", "薬害エイズ"}) {
+    EXPECT_NE(end.find(topic), std::string::npos) << topic;
+  }
+  EXPECT_NE(pupilText(notesAt(kTitleScreen)).find("2024年にも994件"), std::string::npos);
+  EXPECT_NE(pupilText(notesAt(atFrame(68))).find("2024年、新しい報告の33.4%"), std::string::npos);
+}
+
+// --- which notes the core names ------------------------------------------------------
+
+TEST(NotesOnScreen, FollowTheStageTheFrameAndTheDiagramShown) {
+  struct Case {
+    const char* what;
+    LessonStage stage;
+    int frameShown;
+    std::optional<DiagramId> diagram;
+    std::vector<const Note*> notes;
+  };
+  const Case cases[] = {
+      {"before the title", LessonStage::BeforeTitle, 0, std::nullopt, notesAt(kLessonStart)},
+      {"the title", LessonStage::Title, 0, std::nullopt, notesAt(kTitleScreen)},
+      {"frame 57", LessonStage::Frames, 57, std::nullopt, notesAt(atFrame(57))},
+      {"frame 2, which has none", LessonStage::Frames, 2, std::nullopt, {}},
+      {"the chart played after 86", LessonStage::Frames, 86, DiagramId::ProgressionChart,
+       notesAt(atDiagram(DiagramId::ProgressionChart))},
+      {"the white blood cells, which have none", LessonStage::Frames, 6, DiagramId::WhiteBloodCellChart, {}},
+      {"the results after frame 88", LessonStage::Results, 88, std::nullopt, {}},
+      {"the farewell", LessonStage::Farewell, 88, std::nullopt, notesAt(kLessonEnd)},
+  };
+  for (const Case& c : cases) {
+    LessonState state;
+    state.stage = c.stage;
+    state.frameShown = c.frameShown;
+    state.diagramShown = c.diagram;
+    EXPECT_EQ(notesOnScreen(state), c.notes) << c.what;
+  }
+  EXPECT_FALSE(notesAt(atFrame(57)).empty());
+  EXPECT_EQ(notesAt(kLessonEnd).size(), 9u);
+}
+
+// --- the replay's records --------------------------------------------------------------
+
+// A JSON string of a record, from the opening quote at `at`.
+std::string jsonString(const std::string& text, std::size_t& at) {
+  std::string out;
+  for (++at; at < text.size() && text[at] != '"'; ++at) {
+    if (text[at] != '\\') {
+      out += text[at];
+      continue;
+    }
+    const char escaped = text[++at];
+    if (escaped == 'u') {
+      out += static_cast<char>(std::stoi(text.substr(at + 1, 4), nullptr, 16));
+      at += 4;
+    } else {
+      out += escaped;
+    }
+  }
+  ++at;
+  return out;
+}
+
+struct Record {
+  std::string line;
+  int wait = 0;
+  Rows rows;
+  std::optional<std::string> note;
+};
+
+std::vector<Record> waitRecords(const std::string& transcript) {
+  std::vector<Record> records;
+  std::size_t start = 0;
+  for (std::size_t stop = transcript.find('\n'); stop != std::string::npos; stop = transcript.find('\n', start)) {
+    Record record;
+    record.line = transcript.substr(start, stop - start);
+    start = stop + 1;
+    if (record.line.rfind("{\"wait\": ", 0) != 0) continue;
+    record.wait = std::stoi(record.line.substr(9));
+    std::size_t at = record.line.find("\"rows\": [") + 9;
+    while (record.line[at] == '"') {
+      record.rows.push_back(jsonString(record.line, at));
+      if (record.line[at] == ',') at += 2;
+    }
+    const auto note = record.line.find("\"note\": ");
+    if (note != std::string::npos) {
+      at = note + 8;
+      record.note = jsonString(record.line, at);
+    }
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+// The frame whose screen a wait shows, read off the screen: the number in
+// the header, or the retry frame whose question stands on row 4 under it.
+std::optional<int> frameOnScreen(const Rows& rows) {
+  const std::string header = "      フレーム";
+  if (rows.size() < 4 || rows[1].rfind(header, 0) != 0) return std::nullopt;
+  const int number = std::stoi(rows[1].substr(header.size()));
+  const FrameScript& script = lessonFrameScript();
+  const auto position = findFrame(script, number);
+  if (!position) return number;
+  const Frame& frame = script[*position];
+  if (const auto retry = findFrame(script, frame.retryFrame)) {
+    const Frame& shown = script[*retry];
+    if (!shown.lines.empty() && rows[3].find(shown.lines.front().text) != std::string::npos &&
+        (frame.lines.empty() || rows[3].find(frame.lines.front().text) == std::string::npos)) {
+      return shown.number;
+    }
+  }
+  return number;
+}
+
+std::optional<DiagramId> diagramOnScreen(const Rows& rows) {
+  for (DiagramId id : {DiagramId::HivInfectionAndOnset, DiagramId::ProgressionChart}) {
+    for (const Rows& screen : diagramScreens(id)) {
+      if (screen == rows) return id;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> expectedNote(const NotePlace& place) {
+  const std::string text = pupilText(notesAt(place));
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+class ReplayedNotes : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new test_support::TestFolder("notes");
+    const std::string keys = (fs::path(MORVALIX_TEST_DATA) / "golden" / "every-wrong-way.keys").string();
+    for (const bool on : {true, false}) {
+      const std::string name = on ? "on" : "off";
+      const auto run = test_support::runMorvalix(
+          "--replay " + test_support::quoted(keys) + (on ? "" : " --notes off") + " --transcript " +
+          test_support::quoted(*folder_ / (name + ".jsonl")) + " --shots " + test_support::quoted(*folder_ / name));
+      EXPECT_EQ(run.status, 0) << run.err;
+      (on ? on_ : off_) = readFile(*folder_ / (name + ".jsonl"));
+    }
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static inline test_support::TestFolder* folder_ = nullptr;
+  static inline std::string on_;
+  static inline std::string off_;
+};
+
+TEST_F(ReplayedNotes, ShowEachNoteAtEveryWaitOfItsScreenAndAtNoOther) {
+  const std::vector<Record> records = waitRecords(on_);
+  ASSERT_GT(records.size(), 100u);
+  struct Case {
+    NotePlace place;
+    std::string_view phrase;  // a piece of its note that the screen answers
+    int waits = 0;
+  };
+  Case cases[] = {
+      {atFrame(57), "一度の性行為でうつることもあります"},
+      {atFrame(62), "約10年で発症します"},
+      {atFrame(74), "2003年と2013年"},
+      {atFrame(86), "完全に治す治療はありません"},
+      {atDiagram(DiagramId::HivInfectionAndOnset), "CD4陽性T細胞を少しずつこわします"},
+      {atDiagram(DiagramId::ProgressionChart), "発症を防ぐのは健康管理ではなく"},
+  };
+  int silentFrameWaits = 0;
+  for (const Record& record : records) {
+    SCOPED_TRACE("wait " + std::to_string(record.wait));
+    std::optional<NotePlace> place;
+    if (const auto frame = frameOnScreen(record.rows)) {
+      place = atFrame(*frame);
+    } else if (const auto diagram = diagramOnScreen(record.rows)) {
+      place = atDiagram(*diagram);
+    } else if (record.wait == 1) {
+      place = kTitleScreen;
+    } else if (record.wait == static_cast<int>(records.size())) {
+      place = kLessonEnd;
+    }
+    // The other screens without a header (two diagrams, the results and the
+    // celebration) have no note.
+    const std::optional<std::string> expected = place ? expectedNote(*place) : std::nullopt;
+    EXPECT_EQ(record.note, expected) << (place ? placeLabel(*place) : "a screen without a note");
+    if (place && place->spot == NoteSpot::Frame && !expected) ++silentFrameWaits;
+    for (Case& c : cases) {
+      if (!place || !(*place == c.place)) continue;
+      ++c.waits;
+      ASSERT_TRUE(record.note.has_value()) << placeLabel(c.place);
+      EXPECT_NE(record.note->find(c.phrase), std::string::npos) << placeLabel(c.place);
+    }
+  }
+  for (const Case& c : cases) EXPECT_GT(c.waits, 0) << placeLabel(c.place);
+  EXPECT_GT(silentFrameWaits, 0);
+}
+
+TEST_F(ReplayedNotes, AreLeftOutWithNotesOffAndChangeNoPicture) {
+  const std::vector<Record> on = waitRecords(on_);
+  const std::vector<Record> off = waitRecords(off_);
+  ASSERT_EQ(on.size(), off.size());
+  int noted = 0;
+  for (std::size_t i = 0; i < on.size(); ++i) {
+    EXPECT_FALSE(off[i].note.has_value()) << "wait " << off[i].wait;
+    std::string without = on[i].line;
+    if (on[i].note) {
+      ++noted;
+      without = without.substr(0, without.find(", \"note\": ")) + "}";
+    }
+    EXPECT_EQ(without, off[i].line) << "wait " << on[i].wait;
+  }
+  EXPECT_GT(noted, 0);
+  // The end records agree too.
+  EXPECT_EQ(on_.substr(on_.rfind("{\"end\"")), off_.substr(off_.rfind("{\"end\"")));
+  const std::vector<std::string> pictures = test_support::namesIn(*folder_ / "on");
+  ASSERT_EQ(pictures.size(), on.size());
+  EXPECT_EQ(pictures, test_support::namesIn(*folder_ / "off"));
+  for (const std::string& name : pictures) {
+    EXPECT_TRUE(readFile(*folder_ / "on" / name) == readFile(*folder_ / "off" / name)) << name;
+  }
+}
+
+TEST(ReplayedNotes_OneDiagram, ShowTheDiagramsNoteAtEveryWait) {
+  for (DiagramId id : {DiagramId::HivInfectionAndOnset, DiagramId::ProgressionChart, DiagramId::ImmuneResponse}) {
+    std::vector<std::string> records;
+    replayDiagram(id, std::vector<Key>(2000, U'y'), [&](const Screen& screen, const LessonState& state, WaitKind kind,
+                                                        int wait) { records.push_back(waitRecord(screen, state, kind, wait)); });
+    ASSERT_FALSE(records.empty());
+    const std::optional<std::string> expected = expectedNote(atDiagram(id));
+    for (const Record& record : waitRecords([&] {
+           std::string all;
+           for (const std::string& line : records) all += line + '\n';
+           return all;
+         }())) {
+      EXPECT_EQ(record.note, expected) << diagramName(id) << " wait " << record.wait;
+    }
+  }
+}
+
+TEST(NotesOnScreen, NameTheFrameWhoseScreenIsUpAlsoUnderAnotherNumber) {
+  const auto keys = parseKeys(readFile(fs::path(MORVALIX_TEST_DATA) / "golden" / "every-wrong-way.keys"));
+  ASSERT_TRUE(keys.has_value());
+  int headed = 0;
+  int underAnotherNumber = 0;
+  replayLesson(*keys, [&](const Screen& screen, const LessonState& state, WaitKind, int wait) {
+    const auto shown = frameOnScreen(rowsOf(screen));
+    if (!shown) return;
+    ++headed;
+    underAnotherNumber += *shown != state.currentFrame;
+    EXPECT_EQ(state.frameShown, *shown) << "wait " << wait << ", frame " << state.currentFrame;
+  });
+  EXPECT_GT(headed, 100);
+  // The walks back from 11, 13 and 34 show an earlier frame's screen.
+  EXPECT_GT(underAnotherNumber, 0);
+}
+
+// --- the README ----------------------------------------------------------------------
+
+std::string readmeRow(const Note& note) {
+  std::string quotes;
+  for (std::string_view quote : note.quotes) quotes += "「" + std::string(quote) + "」";
+  std::string sources;
+  for (std::string_view name : note.sources) {
+    if (!sources.empty()) sources += "、";
+    const NoteSource* source = findNoteSource(name);
+    sources += source ? sourceLabel(*source) : std::string(name);
+  }
+  return "| " + placesLabel(note) + " | " + (quotes.empty() ? "—" : quotes) + " | " + std::string(note.pupils) + " | " +
+         sources + " |";
+}
+
+TEST(NotesInTheReadme, AreTheTablesRowsInItsOrder) {
+  const std::string readme = readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
+  const std::string heading = "## " + std::string(kNotesTitle);
+  const auto start = readme.find(heading);
+  ASSERT_NE(start, std::string::npos);
+  const auto next = readme.find("\n## ", start + heading.size());
+  const std::string section = readme.substr(start, next == std::string::npos ? std::string::npos : next - start);
+  EXPECT_NE(section.find(std::string(kNotesDate)), std::string::npos);
+  for (std::string_view paragraph : notesIntroduction()) EXPECT_NE(section.find(paragraph), std::string::npos) << paragraph;
+
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  for (std::size_t stop = section.find('\n'); stop != std::string::npos; stop = section.find('\n', at)) {
+    const std::string line = section.substr(at, stop - at);
+    at = stop + 1;
+    if (line.rfind("| ", 0) == 0) rows.push_back(line);
+  }
+  ASSERT_FALSE(rows.empty());
+  rows.erase(rows.begin());  // the header
+  std::vector<std::string> expected;
+  for (const Note& note : lessonNotes()) expected.push_back(readmeRow(note));
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], expected[i]) << "row " << i + 1;
+}
+
+}  // namespace
+}  // namespace morvalix
