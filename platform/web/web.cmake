@@ -43,12 +43,16 @@ file(GLOB CORE_HEADERS CONFIGURE_DEPENDS
 # Only the glyphs the page can show: every character of the lesson's
 # sources (which hold all its texts), ASCII, the half-width katakana and the
 # full-width forms of ASCII. The whole table would double the page's size.
+# The notes of today's facts are left out: the page shows them as its own
+# text beside the canvas, never in the picture.
+set(GLYPH_SOURCES ${CORE_SOURCES} ${CORE_HEADERS})
+list(FILTER GLYPH_SOURCES EXCLUDE REGEX "/content/notes\\.(cpp|h)$")
 set(GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/glyph_table.cpp)
 add_custom_command(
   OUTPUT ${GLYPH_TABLE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${GLYPH_TABLE} --only-for ${CORE_SOURCES} ${CORE_HEADERS}
-  DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${CORE_SOURCES} ${CORE_HEADERS}
+  COMMAND ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${GLYPH_TABLE} --only-for ${GLYPH_SOURCES}
+  DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${GLYPH_SOURCES}
   COMMENT "Making the page's glyph table from the Shinonome fonts")
 
 set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
