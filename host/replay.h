@@ -68,6 +68,9 @@ struct ReplayOptions {
   std::string transcriptPath;  // empty or "-": standard output
   std::string shotsDir;  // empty: no pictures
   std::optional<DiagramId> diagram;  // one diagram instead of the lesson
+  // Empty: none. The result text at the end, finished or not; the replay
+  // has no clock, so its time taken is 0.
+  std::string resultsPath;
 };
 
 // The most bytes a KEYS file may hold: 4 MiB, some four million keys, where

@@ -20,6 +20,15 @@ struct LessonState {
   std::array<int, kMaxFrameNumber + 1> pendingCount{};
   std::array<int, kMaxFrameNumber + 1> presentationCount{};
   int score = 0;
+  // The passes begun so far: 1 during the first walk over the script.
+  int passes = 0;
+  // Per frame number: the number typed at the question's first
+  // presentation and how it was judged; 0 (never an answer) until then.
+  struct FirstTry {
+    double answer = 0;
+    bool right = false;
+  };
+  std::array<FirstTry, kMaxFrameNumber + 1> firstTry{};
 };
 
 }  // namespace morvalix
