@@ -172,8 +172,8 @@ int run(const std::vector<std::string_view>& args) {
     replay.transcriptPath = given["--transcript"];
     replay.shotsDir = given["--shots"];
     replay.diagram = diagram;
-    replay.resultsPath = given["--results"];
     if (diagram && has("--results")) return usageError("--results belongs to the lesson, not to --diagram");
+    replay.resultsPath = given["--results"];
     return morvalix::runReplay(replay);
   }
   if (has("--transcript") || has("--shots") || has("--results")) {

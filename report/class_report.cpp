@@ -22,7 +22,7 @@ bool endsWith(std::string_view text, std::string_view end) {
 
 // Blanks, tabs and the separators a name may be written with, at both ends.
 std::string_view trimName(std::string_view text) {
-  static constexpr std::string_view kEdges[] = {" ", "\t", "\r", "\n", kWideBlank, ":", "：", ",", "、", "\""};
+  static constexpr std::string_view kEdges[] = {" ", "\t", "\r", "\n", kWideBlank, ":", "：", ",", "、"};
   for (bool trimmed = true; trimmed;) {
     trimmed = false;
     for (std::string_view edge : kEdges) {
