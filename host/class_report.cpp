@@ -75,10 +75,19 @@ table.bands td.count { text-align: right; }
 table.refused td { border-top: 1px solid #ccc; }
 code { font-size: 0.85em; word-break: break-all; }
 @media print {
-  @page { size: A4 portrait; margin: 12mm; }
-  body { margin: 0; max-width: none; font-size: 9pt; line-height: 1.35; }
-  h2 { margin-top: 0.8em; }
-  .questions { column-count: 2; column-gap: 6mm; }
+  @page { size: A4 portrait; margin: 10mm; }
+  body { margin: 0; max-width: none; font-size: 7.5pt; line-height: 1.25; }
+  h1 { font-size: 12pt; margin: 0; }
+  h2 { font-size: 9pt; margin: 0.6em 0 0.3em; }
+  h3 { font-size: 7.5pt; }
+  .lead { font-size: 8.5pt; margin: 0.3em 0; }
+  table.bands td, table.bands th { padding: 0 0.4em; }
+  .questions { column-count: 2; column-gap: 5mm; }
+  .question { margin: 0 0 0.35em; padding: 0.05em 0.5em; border-left-width: 2px; }
+  .question ul { margin: 0; }
+  .question li { display: inline; margin-right: 0.8em; }
+  .question li::before { content: "× "; }
+  .question .note { display: none; }
   .bar { background: #000; print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 }
 )";
