@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/handout.h"
 #include "io/output_file.h"
+#include "kit/class_report_files.h"
+#include "kit/handout.h"
 #include "replay/replay.h"
 #include "lesson/diagram_session.h"
 #ifdef MORVALIX_WINDOW
@@ -26,10 +27,13 @@ constexpr std::string_view kUsage =
     "  morvalix [--scale N] [--fullscreen]\n"
     "      the lesson \"エイズと免疫\" in a window\n"
     "  morvalix --replay KEYS [--transcript FILE] [--shots DIR] [--notes on|off]\n"
+    "                  [--results FILE]\n"
     "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
     "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
     "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
-    "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
+    "      with --shots, the picture at every wait as DIR/NNNNNN.png; with --results, the\n"
+    "      score and the result code at the end, finished or not (time taken: 0, as the\n"
+    "      replay has no clock)\n"
     "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
     "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
     "      as in the lesson); the window closes after its last \"Y\", or at once with Ctrl+Q\n"
@@ -41,6 +45,12 @@ constexpr std::string_view kUsage =
     "      every screen of the lesson, DIR/diagrams/NAME.gif for each diagram, and the notes\n"
     "      on the lesson's content; an earlier handout in DIR is replaced, any other\n"
     "      non-empty DIR is refused\n"
+    "  morvalix --class-report OUT FILE...\n"
+    "      the class's results: reads the result texts handed in (text with result codes,\n"
+    "      or a CSV from a form or a spreadsheet with a column of codes) and writes\n"
+    "      OUT/index.html (the report, printable) and OUT/results.csv (one row a pupil);\n"
+    "      OUT is created if missing, an earlier report in it is replaced, any other\n"
+    "      non-empty OUT is refused; codes that fail their check are listed, not counted\n"
     "  morvalix --help | --version\n"
     "\n"
     "options (each at most once; a value may not begin with --: write ./--NAME):\n"
@@ -55,8 +65,12 @@ constexpr std::string_view kUsage =
     "  --notes on|off     with --replay: whether each record carries the note of today's\n"
     "                     facts shown beside that screen (default: on); the screens and\n"
     "                     the pictures are the same either way\n"
+    "  --results FILE     where --replay writes the result text (see above); a file is\n"
+    "                     replaced only once it is complete\n"
     "  --diagram NAME     one diagram instead of the lesson (see above)\n"
     "  --handout DIR      write the teacher's handout (see above)\n"
+    "  --class-report OUT FILE...  write the class report (see above); every argument\n"
+    "                     after OUT is a file of results\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
@@ -79,6 +93,8 @@ constexpr KnownOption kOptions[] = {
     {"--diagram", "one of white-blood-cells, immune-response, hiv, progression"},
     {"--notes", "on or off"},
     {"--handout", "a folder"},
+    {"--results", "a file name or -"},
+    {"--class-report", "a folder"},
     {"--help", ""},
     {"-h", ""},
     {"--version", ""},
@@ -125,6 +141,16 @@ int run(const std::vector<std::string_view>& args) {
       value = std::string(args[++i]);
     }
     given[arg] = value;
+    if (arg == "--class-report") {
+      if (given.size() > 1) return usageError("--class-report takes no other option");
+      std::vector<std::string> inputs;
+      for (++i; i < args.size(); ++i) {
+        if (args[i].substr(0, 2) == "--") return usageError("--class-report takes no other option");
+        inputs.emplace_back(args[i]);
+      }
+      if (inputs.empty()) return usageError("--class-report needs a folder and at least one file of results");
+      return morvalix::runClassReport(value, inputs);
+    }
   }
   auto has = [&](std::string_view name) { return given.count(name) != 0; };
 
@@ -163,10 +189,14 @@ int run(const std::vector<std::string_view>& args) {
     replay.shotsDir = given["--shots"];
     replay.diagram = diagram;
     replay.notes = notes;
+    if (diagram && has("--results")) return usageError("--results belongs to the lesson, not to --diagram");
+    replay.resultsPath = given["--results"];
     return morvalix::runReplay(replay);
   }
   if (has("--notes")) return usageError("--notes belongs to --replay");
-  if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
+  if (has("--transcript") || has("--shots") || has("--results")) {
+    return usageError("--transcript, --shots and --results belong to --replay");
+  }
 #ifdef MORVALIX_WINDOW
   morvalix::DesktopOptions options;
   options.scale = scale;

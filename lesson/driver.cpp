@@ -74,6 +74,7 @@ void showTitleScreen(Screen& screen) {
 
 void runPass(Lesson& lesson) {
   const FrameScript& script = lesson.script;
+  lesson.state.passes += 1;
   for (std::size_t position = 0; position < script.size(); ++position) {
     const int number = script[position].number;
     if (lesson.state.pendingCount[static_cast<std::size_t>(number)] == -1) continue;

@@ -35,6 +35,15 @@ struct LessonState {
   int frameShown = 0;
   // The diagram playing, if one is.
   std::optional<DiagramId> diagramShown;
+  // The passes begun so far: 1 during the first walk over the script.
+  int passes = 0;
+  // Per frame number: the number typed at the question's first
+  // presentation and how it was judged; 0 (never an answer) until then.
+  struct FirstTry {
+    double answer = 0;
+    bool right = false;
+  };
+  std::array<FirstTry, kMaxFrameNumber + 1> firstTry{};
 };
 
 }  // namespace morvalix

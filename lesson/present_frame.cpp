@@ -4,6 +4,7 @@
 
 #include "lesson/diagram_session.h"
 #include "lesson/frame_protocol.h"
+#include "lesson/lesson_result.h"
 
 namespace morvalix {
 
@@ -80,7 +81,9 @@ std::size_t presentQuestion(Lesson& lesson, std::size_t position) {
       screen.locate(choice.row, 2);
       screen.printLine(choice.text);
     }
-    const Verdict verdict = judgeAnswer(frame, readAnswer(screen));
+    const double answer = readAnswer(screen);
+    const Verdict verdict = judgeAnswer(frame, answer);
+    recordFirstTry(lesson.state, answer, verdict.right);
     if (verdict.right) {
       printFromCursor(screen, frame.rightFeedback);
       rightAnswer(screen, lesson.state);

@@ -20,6 +20,7 @@
 #include "io/png_writer.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
+#include "lesson/lesson_result.h"
 
 namespace morvalix {
 
@@ -297,6 +298,10 @@ int runReplay(const ReplayOptions& options) {
   OutputFile transcript;
   const std::string transcriptPath = options.transcriptPath.empty() ? "-" : options.transcriptPath;
   if (!transcript.open(transcriptPath, OutputFile::Existing::WriteInto, error)) return fail(error);
+  OutputFile results;
+  if (!options.resultsPath.empty() && !results.open(options.resultsPath, OutputFile::Existing::WriteInto, error)) {
+    return fail(error);
+  }
   if (!options.shotsDir.empty() && !preparePicturesFolder(options.shotsDir, error)) return fail(error);
 
   // The pictures are encoded and written beside the run; the replay ends
@@ -324,6 +329,10 @@ int runReplay(const ReplayOptions& options) {
   if (!outcome.failure.empty()) return fail(outcome.failure);
   if (pictures && !pictures->finish(error)) return fail(error);
   if (!transcript.write(endRecord(outcome) + '\n', error) || !transcript.commit(error)) return fail(error);
+  if (!options.resultsPath.empty()) {
+    const std::string text = resultText(lessonResult(outcome.state, lessonFrameScript(), 0));
+    if (!results.write(text, error) || !results.commit(error)) return fail(error);
+  }
   return 0;
 }
 

@@ -71,6 +71,9 @@ struct ReplayOptions {
   std::string shotsDir;  // empty: no pictures
   std::optional<DiagramId> diagram;  // one diagram instead of the lesson
   bool notes = true;  // false: the records carry no notes (`--notes off`)
+  // Empty: none. The result text at the end, finished or not; the replay
+  // has no clock, so its time taken is 0.
+  std::string resultsPath;
 };
 
 // The most bytes a KEYS file may hold: 4 MiB, some four million keys, where

@@ -1,0 +1,39 @@
+#pragma once
+// The teacher's class report: `morvalix --class-report OUT FILE...` reads the
+// result texts a class handed in and writes OUT/index.html, the page to read
+// and print, and OUT/results.csv, one row a pupil. The reading and counting
+// are report/class_report.h; this writes the files.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/class_report.h"
+
+namespace morvalix {
+
+// The file that marks a folder as an earlier class report, whose files a
+// new one may replace.
+inline constexpr std::string_view kClassReportMarker = ".morvalix-class-report";
+
+// The most bytes one input may hold: far more than a class's results.
+inline constexpr std::size_t kClassInputLimit = 16 * 1024 * 1024;
+
+// index.html: Japanese, its style sheet inside, no script, printable on one
+// or two A4 pages.
+std::string buildClassReportPage(const ClassResults& results, const ClassSummary& summary);
+// results.csv: UTF-8 with a byte order mark (so that a spreadsheet reads the
+// names), CR LF, one row a pupil: name, score, finished, each question's
+// first answer.
+std::string buildClassReportCsv(const ClassResults& results);
+
+// Reads FILE... ("-" is standard input) and writes the report to `dir`. On
+// failure false with one line in `error`; a code that fails is no failure.
+bool writeClassReport(const std::string& dir, const std::vector<std::string>& inputs, ClassResults& results,
+                      std::string& error);
+
+// `morvalix --class-report`: the exit status; failures are one line on
+// standard error and status 2.
+int runClassReport(const std::string& dir, const std::vector<std::string>& inputs);
+
+}  // namespace morvalix

@@ -1,0 +1,287 @@
+// The class report: reading a class's result texts and a form's CSV, the
+// counts and shares it gives (worked out by hand below), the codes it
+// refuses, and the folder `morvalix --class-report` writes.
+//
+// tests/data/class-report/handed-in.txt holds result texts; forms.csv is a
+// Google Forms export (byte order mark, CR LF, quoted fields, one cell with
+// the whole copied text). The pupils:
+//   青木 1  right at once, 1500 s        460
+//   井上 2  exactly-300, 1620 s          300
+//   上田 3  every-wrong-way, 2400 s      -15  (name before the code on its line)
+//   江藤 4  right at once, cut after frame 44, 600 s: 190, unfinished
+//   小川, 5 exactly-300, 1700 s (forms.csv)          300
+//   佐藤 6  right at once, 1450 s (forms.csv)        460
+// and refused: 青木 1 again (the same code), 加藤 7 (last character
+// changed), 木村 8 (a version 2 code), "ニック" 9 in forms.csv (cut).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/class_report_files.h"
+#include "lesson/result_code.h"
+#include "report/class_report.h"
+#include "support/program_run.h"
+
+namespace morvalix {
+namespace {
+
+using test_support::readFile;
+using test_support::TestFolder;
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) { return std::string(MORVALIX_TEST_DATA) + "/class-report/" + name; }
+
+ClassResults readFixtures() {
+  ClassResults results;
+  for (const char* name : {"handed-in.txt", "forms.csv"}) readResultInput(readFile(fixture(name)), name, results);
+  return results;
+}
+
+const QuestionSummary& question(const ClassSummary& summary, int frame) {
+  for (const QuestionSummary& q : summary.questions) {
+    if (q.frame == frame) return q;
+  }
+  throw std::runtime_error("no question " + std::to_string(frame));
+}
+
+TEST(ClassReport, ReadsEveryPupilWithTheNameGiven) {
+  const ClassResults results = readFixtures();
+  std::vector<std::string> names;
+  std::vector<int> scores;
+  for (const PupilResult& pupil : results.pupils) {
+    names.push_back(pupil.where.name);
+    scores.push_back(pupil.result.score);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"青木 1", "井上 2", "上田 3", "江藤 4", "小川, 5", "佐藤 6"}));
+  EXPECT_EQ(scores, (std::vector<int>{460, 300, -15, 190, 300, 460}));
+  EXPECT_EQ(results.pupils[0].result.elapsedSeconds, 1500);
+  EXPECT_EQ(results.pupils[5].where.source, "forms.csv");
+  EXPECT_EQ(results.pupils[5].where.line, 5);  // the cell's third line, in the record from line 3
+}
+
+TEST(ClassReport, ListsTheCodesItDoesNotCount) {
+  const ClassResults results = readFixtures();
+  struct Expected {
+    std::string source;
+    int line;
+    std::string name;
+    Refusal why;
+  };
+  const std::vector<Expected> expected = {
+      {"handed-in.txt", 17, "青木 1", Refusal::Duplicate},
+      {"handed-in.txt", 21, "加藤 7", Refusal::FailsCheck},
+      {"handed-in.txt", 24, "木村 8", Refusal::OtherVersion},
+      {"forms.csv", 6, "\"ニック\" 9", Refusal::FailsCheck},
+  };
+  ASSERT_EQ(results.refused.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results.refused[i].where.source, expected[i].source);
+    EXPECT_EQ(results.refused[i].where.line, expected[i].line);
+    EXPECT_EQ(results.refused[i].where.name, expected[i].name);
+    EXPECT_EQ(results.refused[i].why, expected[i].why);
+  }
+}
+
+TEST(ClassReport, CountsTheClassAsWorkedOutByHand) {
+  const ClassSummary summary = summariseClass(readFixtures());
+  EXPECT_EQ(summary.handedIn, 6);
+  EXPECT_EQ(summary.finished, 5);  // all but 江藤
+  EXPECT_EQ(summary.passed, 4);    // 460, 300, 300, 460
+  // Below 0 comes first, as someone is there; then 0-49 up to 450-460.
+  ASSERT_EQ(summary.scores.size(), 11u);
+  std::vector<int> pupils;
+  for (const ScoreBand& band : summary.scores) pupils.push_back(band.pupils);
+  //                                  <0 0  50 100 150 200 250 300 350 400 450
+  EXPECT_EQ(pupils, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 2, 0, 0, 2}));
+  EXPECT_EQ(summary.scores.back().lowest, 450);
+  EXPECT_EQ(summary.scores.back().highest, 460);
+}
+
+TEST(ClassReport, SharesWrongAtTheFirstTryPerQuestion) {
+  const ClassSummary summary = summariseClass(readFixtures());
+  ASSERT_EQ(summary.questions.size(), 45u);
+  // Every question was wrong for 上田; the sixteen exactly-300 missed were
+  // wrong for 井上 and 小川 too. 江藤 answered up to frame 44 only.
+  struct Case {
+    int frame;
+    int answered;
+    int wrong;
+  };
+  const Case cases[] = {
+      {50, 5, 3}, {86, 5, 3}, {6, 6, 3}, {44, 6, 3}, {46, 5, 1}, {2, 6, 1}, {42, 6, 1}, {59, 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    EXPECT_EQ(question(summary, c.frame).answered, c.answered);
+    EXPECT_EQ(question(summary, c.frame).wrong, c.wrong);
+  }
+  EXPECT_DOUBLE_EQ(question(summary, 50).wrongShare(), 0.6);
+  EXPECT_DOUBLE_EQ(question(summary, 6).wrongShare(), 0.5);
+  // Most missed first: the ten 3-of-5 questions after 44 in frame order,
+  // then the six 3-of-6 ones, then 1 of 5, then 1 of 6.
+  std::vector<int> order;
+  for (const QuestionSummary& q : summary.questions) order.push_back(q.frame);
+  const std::vector<int> firstSixteen = {50, 55, 62, 64, 68, 72, 76, 79, 83, 86, 6, 11, 13, 20, 34, 44};
+  EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 16), firstSixteen);
+  EXPECT_EQ(order[16], 46);
+  EXPECT_EQ(order.back(), 42);
+}
+
+TEST(ClassReport, NamesTheWrongAnswersMostChosenFirst) {
+  const ClassSummary summary = summariseClass(readFixtures());
+  struct Case {
+    int frame;
+    std::vector<std::pair<std::string, int>> wrong;
+  };
+  const Case cases[] = {
+      // 井上 and 小川 chose 3; 上田 typed 2.5, which names no choice.
+      {6, {{"３，すい臓", 2}, {"選択肢にない数（1〜9 の整数でないもの）", 1}}},
+      // The percentages by the side they missed on, with the numbers typed.
+      {55, {{"80 を超える（81）", 2}, {"40 未満（39）", 1}}},
+      {68, {{"80 未満（79）", 3}}},
+      {42, {{"１，１９４５年", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frame);
+    std::vector<std::pair<std::string, int>> got;
+    for (const WrongChoice& wrong : question(summary, c.frame).wrongChoices) got.push_back({wrong.label, wrong.pupils});
+    EXPECT_EQ(got, c.wrong);
+  }
+  EXPECT_EQ(question(summary, 55).rightAnswer, "40〜80");
+  EXPECT_EQ(question(summary, 68).rightAnswer, "80 以上");
+  EXPECT_EQ(question(summary, 6).question, "白血球のもとになる幹細胞は、どこにあるでしょう？");
+}
+
+TEST(ClassReport, ReadsCsvFieldsAsSpreadsheetsWriteThem) {
+  const std::vector<CsvRecord> records = parseCsv("a,\"b, c\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",x\n\nlast");
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].fields, (std::vector<std::string>{"a", "b, c", "say \"hi\""}));
+  EXPECT_EQ(records[1].fields, (std::vector<std::string>{"two\nlines", "x"}));
+  EXPECT_EQ(records[1].line, 2);
+  EXPECT_EQ(records[2].line, 4);
+  EXPECT_EQ(records[3].fields, (std::vector<std::string>{"last"}));
+  EXPECT_EQ(records[3].line, 5);
+}
+
+TEST(ClassReport, FindsCodesAnywhereInPastedText) {
+  const std::string code = test_support::linesOf(readFile(fixture("handed-in.txt")))[2];
+  ClassResults results;
+  readResultInput("結果は " + code + "です\nMVX1-\n", "pasted", results);
+  ASSERT_EQ(results.pupils.size(), 1u);
+  EXPECT_EQ(results.pupils[0].where.code, code);
+  EXPECT_EQ(results.pupils[0].where.name, "結果は");
+  ASSERT_EQ(results.refused.size(), 1u);
+  EXPECT_EQ(results.refused[0].why, Refusal::FailsCheck);
+}
+
+// --- the folder ---------------------------------------------------------------
+
+std::string fixtureArguments() { return test_support::quoted(fixture("handed-in.txt")) + " " + test_support::quoted(fixture("forms.csv")); }
+
+TEST(ClassReportFolder, WritesThePageAndOneRowAPupil) {
+  const TestFolder dir("class-report");
+  const auto run = test_support::runMorvalix("--class-report " + test_support::quoted(dir / "out") + " " + fixtureArguments());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("6 results, 4 at the pass mark; 4 codes not counted"), std::string::npos) << run.out;
+  EXPECT_EQ(test_support::namesIn(dir / "out"),
+            (std::vector<std::string>{std::string(kClassReportMarker), "index.html", "results.csv"}));
+  const std::string page = readFile(dir / "out/index.html");
+  EXPECT_NE(page.find("提出 <strong>6 人</strong>（最後まで終えた人 5 人）"), std::string::npos);
+  EXPECT_NE(page.find("合格点 300 点以上 <strong>4 人</strong>"), std::string::npos);
+  EXPECT_NE(page.find("@media print"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  // The most missed question comes first on the page.
+  EXPECT_LT(page.find("フレーム 50<"), page.find("フレーム 6<"));
+  EXPECT_NE(page.find("同じ結果コードが二度目"), std::string::npos);
+  EXPECT_NE(page.find("別の版の結果コード"), std::string::npos);
+
+  const std::vector<std::string> rows = test_support::linesOf(readFile(dir / "out/results.csv"));
+  ASSERT_EQ(rows.size(), 7u);
+  auto startsWith = [](const std::string& row, const std::string& start) { return row.rfind(start, 0) == 0; };
+  EXPECT_TRUE(startsWith(rows[0], "\xEF\xBB\xBF名前,得点,修了,F2,F6,F8,")) << rows[0];
+  EXPECT_TRUE(startsWith(rows[4], "江藤 4,190,途中,3,1,1,1,1,3,1,4,2,")) << rows[4];
+  EXPECT_EQ(rows[4].substr(rows[4].size() - 4), ",,,\r");
+  EXPECT_TRUE(startsWith(rows[5], "\"小川, 5\",300,済,3,3,")) << rows[5];
+  // Frame 6 for 上田 (2.5) is a number the result does not hold.
+  EXPECT_TRUE(startsWith(rows[3], "上田 3,-15,済,1,他,他,4,")) << rows[3];
+}
+
+TEST(ClassReportFolder, RefusesAFolderThatHoldsSomethingElse) {
+  const TestFolder dir("class-report-refuse");
+  test_support::writeFile(dir / "notes.txt", "a teacher's own file");
+  const auto run = test_support::runMorvalix("--class-report " + test_support::quoted(dir.path()) + " " + fixtureArguments());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("is not empty and holds no earlier class report"), std::string::npos) << run.err;
+  EXPECT_EQ(test_support::namesIn(dir.path()), (std::vector<std::string>{"notes.txt"}));
+}
+
+TEST(ClassReportFolder, ReplacesAnEarlierReport) {
+  const TestFolder dir("class-report-again");
+  const std::string out = test_support::quoted(dir / "out");
+  ASSERT_EQ(test_support::runMorvalix("--class-report " + out + " " + fixtureArguments()).status, 0);
+  const auto again = test_support::runMorvalix("--class-report " + out + " " + test_support::quoted(fixture("forms.csv")));
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(test_support::linesOf(readFile(dir / "out/results.csv")).size(), 3u);
+}
+
+TEST(ClassReportFolder, FailsOnAnInputItCannotReadAndWritesNothing) {
+  const TestFolder dir("class-report-input");
+  const auto run = test_support::runMorvalix("--class-report " + test_support::quoted(dir / "out") + " " +
+                                             test_support::quoted(dir / "missing.txt"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+  EXPECT_EQ(test_support::runMorvalix("--class-report " + test_support::quoted(dir / "out")).status, 2);
+  EXPECT_EQ(test_support::runMorvalix("--class-report " + test_support::quoted(dir / "out") + " --help").status, 2);
+}
+
+// --- --results ------------------------------------------------------------------
+
+TEST(ResultsFile, HoldsTheScoreAndTheCodeForAFinishedAndAnAbandonedRun) {
+  const TestFolder dir("results-file");
+  struct Case {
+    std::string keys;
+    std::string scoreLine;
+    bool finished;
+  };
+  const std::string right = readFile(std::string(MORVALIX_TEST_DATA) + "/golden/right-at-once.keys");
+  const Case cases[] = {
+      {right, "総得点 460 点 合格点です", true},
+      {right.substr(0, 300), "総得点 190 点（途中まで）", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scoreLine);
+    test_support::writeFile(dir / "keys", c.keys);
+    const auto run = test_support::runMorvalix("--replay " + test_support::quoted(dir / "keys") +
+                                               " --transcript /dev/null --results " + test_support::quoted(dir / "result.txt"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = test_support::linesOf(readFile(dir / "result.txt"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.scoreLine);
+    const DecodedCode decoded = decodeResultCode(lines[1]);
+    ASSERT_EQ(decoded.problem, CodeProblem::None) << lines[1];
+    EXPECT_EQ(decoded.result.finished(), c.finished);
+    EXPECT_EQ(decoded.result.elapsedSeconds, 0);
+  }
+}
+
+TEST(ResultsFile, ANameThatCannotBeWrittenFailsBeforeTheLesson) {
+  const TestFolder dir("results-bad");
+  test_support::writeFile(dir / "keys", "");
+  fs::create_directories(dir / "folder");
+  const auto run = test_support::runMorvalix("--replay " + test_support::quoted(dir / "keys") + " --transcript " +
+                                             test_support::quoted(dir / "transcript") + " --results " +
+                                             test_support::quoted(dir / "folder"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(fs::exists(dir / "transcript"));
+  EXPECT_EQ(test_support::runMorvalix("--results " + test_support::quoted(dir / "r.txt")).status, 2);
+  EXPECT_EQ(test_support::runMorvalix("--replay - --diagram hiv --results " + test_support::quoted(dir / "r.txt")).status, 2);
+}
+
+}  // namespace
+}  // namespace morvalix
