@@ -58,7 +58,8 @@ function makeSite(version) {
 // A static server as schools have them: Last-Modified from the files'
 // dates, If-Modified-Since answered with 304, no Cache-Control, so the
 // browser's HTTP cache keeps files by their age.
-async function startServer() {
+// `headers` go with every answer.
+async function startServer(headers = {}) {
   const files = new Map();
   const served = [];
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
@@ -80,6 +81,7 @@ async function startServer() {
       return;
     }
     response.writeHead(200, {
+      ...headers,
       'Content-Type': types[path.extname(name)] || 'application/octet-stream',
       'Content-Length': file.body.length,
       'Last-Modified': modified.toUTCString(),
@@ -286,6 +288,32 @@ test('the site\'s page runs in a sandboxed frame, as learning platforms embed it
     await frame.locator('#screen').click();
     await page.keyboard.press('Enter');
     assert.equal((await support.reach(frame, guard, 2)).waits, 2);
+  } finally {
+    await context.close();
+    await server.close();
+  }
+});
+
+test('the site runs under the Content-Security-Policy README gives for it, its worker included', async () => {
+  const readme = fs.readFileSync(path.join(source, 'README.md'), 'utf8');
+  const policy = /`(default-src 'self'; [^`]*)`/.exec(readme);
+  assert.ok(policy, 'README gives the site\'s policy');
+  const { v1 } = twoDeploys();
+  const server = await startServer({ 'Content-Security-Policy': `${policy[1]}; connect-src 'self' data:` });
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  try {
+    await context.addInitScript(() => {
+      window.refused = [];
+      document.addEventListener('securitypolicyviolation', (event) => window.refused.push(event.effectiveDirective));
+    });
+    server.deploy(v1, Date.now() - DAY);
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await visit(page, guard, server.url + '#instant');
+    assert.equal((await workerSettled(page, guard)).length, 1, 'the worker keeps the site');
+    await visit(page, guard, server.url + '#instant');
+    assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true, 'the page is served by its worker');
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
   } finally {
     await context.close();
     await server.close();
