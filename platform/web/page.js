@@ -16,13 +16,48 @@ var MorvalixPage = (function () {
   var fullscreenButton = document.getElementById('fullscreen');
   var copyButton = document.getElementById('copy');
   var failureBox = document.getElementById('failure');
+  var failed = false;
+  // The script runs: the line for a page whose script was stopped goes.
+  document.getElementById('unstarted').hidden = true;
+
+  // From here on, anything that goes wrong is told to the pupil.
+  window.addEventListener('error', function (event) {
+    fail(event.message || 'error');
+  });
+  window.addEventListener('unhandledrejection', function (event) {
+    fail(String(event.reason));
+  });
+  // The server's Content-Security-Policy refused the page its own script
+  // or styles (README: the Content-Security-Policy the page needs). A
+  // refused service worker or icon only costs offline use or the icon.
+  function refusedByPolicy(directive) {
+    failWith('このページはサーバーの Content-Security-Policy に止められました (' + directive +
+      ')。script-src に \'unsafe-inline\' \'wasm-unsafe-eval\' が、style-src に \'unsafe-inline\' が要ります。', true);
+  }
+  document.addEventListener('securitypolicyviolation', function (event) {
+    if (/^(script|style)-src/.test(event.effectiveDirective)) refusedByPolicy(event.effectiveDirective);
+  });
+  var styles = document.querySelector('style');
+  if (styles && !styles.sheet) refusedByPolicy('style-src');
 
   // --- the address's options: #instant, #diagram=NAME (joined by & or ,) ---
+  // A name that cannot be decoded stays as written: the lesson then says
+  // that there is no diagram of that name, with the forms there are.
   var options = { instant: false, diagram: '' };
   location.hash.replace(/^#/, '').split(/[&,]/).forEach(function (part) {
     if (part === 'instant') options.instant = true;
     var m = /^diagram=(.*)$/.exec(part);
-    if (m) options.diagram = decodeURIComponent(m[1]);
+    if (!m) return;
+    try {
+      options.diagram = decodeURIComponent(m[1]);
+    } catch (e) {
+      options.diagram = m[1];
+    }
+  });
+  // Another fragment (typed, a link, back or forward) is another start: the
+  // page loads again, as it would for that address.
+  window.addEventListener('hashchange', function () {
+    location.reload();
   });
 
   // --- keys ---------------------------------------------------------------
@@ -61,15 +96,15 @@ var MorvalixPage = (function () {
       if (!event.repeat) copyText();
       return;
     }
+    // The lesson's keys are taken only while the canvas has the focus; Tab
+    // and Shift+Tab go to the buttons, as on any page.
+    if (document.activeElement !== canvas || event.key === 'Tab') return;
     if (command) {
       // The browser's own shortcuts (reload, close, zoom) stay its own; the
       // lesson gets the key as one without a character, as in the window.
       pushKey(event.key, modifierBits(event));
       return;
     }
-    // Return and the space bar on a toolbar button press the button.
-    var onButton = event.target && event.target.tagName === 'BUTTON';
-    if (onButton && (event.key === 'Enter' || event.key === ' ')) return;
     event.preventDefault();
     pushKey(event.key, modifierBits(event));
   });
@@ -108,6 +143,13 @@ var MorvalixPage = (function () {
     keypadButton.setAttribute('aria-pressed', shown ? 'true' : 'false');
     fit();
   }
+  // A press on a button never leaves the focus there, wherever the press is
+  // released: the next Return goes to the lesson, not to the button.
+  document.addEventListener('mousedown', function (event) {
+    if (!event.target.closest || !event.target.closest('button')) return;
+    event.preventDefault();
+    canvas.focus({ preventScroll: true });
+  });
   keypadButton.addEventListener('click', function () {
     showKeypad(!keypadShown);
     canvas.focus({ preventScroll: true });
@@ -302,7 +344,7 @@ var MorvalixPage = (function () {
 
   // --- leaving by accident ------------------------------------------------
   // A diagram shown alone keeps no score: nothing to lose by leaving it.
-  var askBeforeLeaving = !options.diagram;
+  var askBeforeLeaving = !options.diagram && !failed;
   window.addEventListener('beforeunload', function (event) {
     if (!askBeforeLeaving) return;
     event.preventDefault();
@@ -321,14 +363,14 @@ var MorvalixPage = (function () {
     // empty last row in what a selection copies.
     textMirror.textContent = text + '\n';
     canvas.setAttribute('data-waits', String(waits));
-    canvas.setAttribute('data-state', 'waiting');
+    if (!failed) canvas.setAttribute('data-state', 'waiting');
     if (waits === 1 && performance.mark) performance.mark('title');
     // Nothing is lost by closing the page at the farewell.
     if (farewell) askBeforeLeaving = false;
   }
   function busy() {
     busySince = performance.now();
-    canvas.setAttribute('data-state', 'busy');
+    if (!failed) canvas.setAttribute('data-state', 'busy');
   }
   // The original went back to the system after the farewell; a page stays,
   // so it says that the lesson is over and offers to start again.
@@ -339,39 +381,64 @@ var MorvalixPage = (function () {
   function finished() {
     busyMilliseconds += performance.now() - busySince;
     askBeforeLeaving = false;
-    canvas.setAttribute('data-state', 'finished');
+    if (!failed) canvas.setAttribute('data-state', 'finished');
     if (options.diagram) ended.firstChild.textContent = '図は終わりました。';
     ended.hidden = false;
     // Nothing is left to press.
     if (keypadShown) showKeypad(false);
   }
 
-  function fail(message) {
+  // The first failure stays on the page, as does its state: what follows
+  // from it says less, except that a refusal by the server's policy is the
+  // cause of whatever it brings.
+  function failWith(text, cause) {
     askBeforeLeaving = false;
+    failed = true;
     canvas.setAttribute('data-state', 'failed');
-    failureBox.textContent =
-      'エラーが起きました。ページを読み込み直してください。 (' + message + ')';
+    if (failureBox.hidden || cause) failureBox.textContent = text;
     failureBox.hidden = false;
   }
-  window.addEventListener('error', function (event) {
-    fail(event.message || 'error');
-  });
-  window.addEventListener('unhandledrejection', function (event) {
-    fail(String(event.reason));
-  });
+  function fail(message) {
+    failWith('エラーが起きました。ページを読み込み直してください。 (' + message + ')');
+  }
+  // The address asks for something the page does not have.
+  function refuseAddress(message) {
+    failWith(message);
+  }
 
   // --- start --------------------------------------------------------------
   canvas.addEventListener('pointerdown', function () {
     canvas.focus({ preventScroll: true });
+  });
+  // While the focus is elsewhere, a line says where the keys go.
+  var keysElsewhere = document.getElementById('keys-elsewhere');
+  function showWhereKeysGo() {
+    keysElsewhere.hidden = document.activeElement === canvas || !ended.hidden || !failureBox.hidden;
+  }
+  document.addEventListener('focusin', showWhereKeysGo);
+  document.addEventListener('focusout', function () {
+    setTimeout(showWhereKeysGo);
   });
   showKeypad(keypadShown);
   canvas.focus({ preventScroll: true });
 
   // Installed from a web server (site/index.html has a manifest): keep the
   // page for offline use.
-  if (document.querySelector('link[rel="manifest"]') && 'serviceWorker' in navigator &&
-      /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+  // In a sandboxed frame (an opaque origin) reading navigator.serviceWorker
+  // throws: the page runs there without offline use. The worker's script is
+  // always fetched past the HTTP cache, so a new one is seen at once.
+  var workers = null;
+  try {
+    workers = navigator.serviceWorker || null;
+  } catch (e) {
+    workers = null;
+  }
+  if (workers && document.querySelector('link[rel="manifest"]') && /^https?:$/.test(location.protocol)) {
+    try {
+      workers.register('sw.js', { updateViaCache: 'none' }).catch(function () {});
+    } catch (e) {
+      // No offline use.
+    }
   }
 
   return {
@@ -384,6 +451,7 @@ var MorvalixPage = (function () {
     busy: busy,
     finished: finished,
     fail: fail,
+    refuseAddress: refuseAddress,
     fit: fit,
     busyMilliseconds: function () {
       return busyMilliseconds;

@@ -64,7 +64,9 @@ EM_JS(int, mvxInstant, (), { return MorvalixPage.options.instant ? 1 : 0; });
 EM_JS(void, mvxDiagramName, (char* out, int capacity), {
   stringToUTF8(MorvalixPage.options.diagram, out, capacity);
 });
-EM_JS(void, mvxFail, (const char* message), { MorvalixPage.fail(UTF8ToString(message)); });
+// The address's fragment names no diagram there is: `message` says which
+// forms there are.
+EM_JS(void, mvxRefuseAddress, (const char* message), { MorvalixPage.refuseAddress(UTF8ToString(message)); });
 
 namespace morvalix {
 namespace {
@@ -147,7 +149,10 @@ int main() {
   mvxDiagramName(diagramName, sizeof diagramName);
   std::optional<DiagramId> diagram;
   if (diagramName[0] != '\0' && !(diagram = diagramByName(diagramName))) {
-    mvxFail(("#diagram= needs one of " + diagramNameList()).c_str());
+    mvxRefuseAddress(("このページのアドレスの #diagram=" + std::string(diagramName) +
+                      " は使えません。使えるのは #diagram=NAME (NAME は " + diagramNameList() +
+                      ") と #instant で、& か , でつなげます (例: #diagram=hiv&instant)。")
+                         .c_str());
     return 2;  // as the program's command line answers a bad argument
   }
   WebHost host(mvxInstant() != 0);

@@ -34,7 +34,7 @@ after(async () => {
 // key event that yields that character, as another layout would send it.
 // U+E000, a key without a character, goes as each of these in turn.
 const usLayout = /^[\x20-\x7e]$/;
-const keysWithoutCharacter = ['Control+1', 'Tab', 'ArrowDown', 'Escape', 'F2', 'Meta+a'];
+const keysWithoutCharacter = ['Control+1', 'Insert', 'ArrowDown', 'Escape', 'F2', 'Meta+a'];
 function keyboardPresser(page, cdp) {
   let without = 0;
   return async (key) => {
@@ -110,7 +110,7 @@ test('refused entries and keys without a character typed on the keyboard equal t
   // The start of a lesson in which every answer is preceded by entries the
   // answer entry refuses (letters, commas, full-width digits, Backspace);
   // the characters typed are ones a keyboard yields without an input
-  // method. Keys without a character (Ctrl+1, Tab, arrows, Escape, F2,
+  // method. Keys without a character (Ctrl+1, Insert, arrows, Escape, F2,
   // Meta+A) step the title and the waits for any key, and the answer entry
   // passes over them.
   const keysText = fs
