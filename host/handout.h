@@ -14,8 +14,8 @@
 
 namespace morvalix {
 
-// The file that marks a folder as an earlier handout, which a new one may
-// replace as a whole.
+// The file that marks a folder as an earlier handout, whose own files (its
+// list, host/handout_folder.h) a new one replaces.
 inline constexpr std::string_view kHandoutMarker = ".morvalix-handout";
 
 // One way a question can be answered: the numbers that lead to it, in words

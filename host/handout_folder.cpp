@@ -564,8 +564,14 @@ bool writeHandoutFolder(const std::string& given, const HandoutContents& content
     if (target.exists) {
       // A handout has its marker and its list, both files of their own; a
       // run killed between writing the one and the other leaves the list.
-      const bool marked = isRegularFile(target.dir / std::string(kHandoutMarker));
+      const fs::path marker = target.dir / std::string(kHandoutMarker);
+      const bool marked = isRegularFile(marker);
       const bool listed = readFileList(target.dir, earlier) && earlier.found && !earlier.writing;
+      // A marker that is a link, or anything else but a file, makes no handout.
+      if (listed && !marked && isThere(marker)) {
+        return run.fail(error, given + " is not empty and holds no earlier handout (its " + std::string(kHandoutMarker) +
+                                   " is not a file); choose an empty or new folder");
+      }
       if (!listed && (marked || isThere(target.dir / std::string(kHandoutManifest)))) {
         return run.fail(error, given + " holds a handout without a readable list of its files (" +
                                    std::string(kHandoutManifest) + "); move its files away or choose another folder");

@@ -309,6 +309,11 @@ TEST(HandoutFolder, AMarkerOrListThatIsALinkOrDamagedMakesNoHandout) {
   const Case cases[] = {
       {"a marker linked to a handout's marker elsewhere",
        [&](const fs::path& kit, const fs::path& elsewhere) { fs::create_symlink(elsewhere / marker, kit / marker); }},
+      {"a marker linked to a handout's marker elsewhere, beside a list",
+       [&](const fs::path& kit, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / marker, kit / marker);
+         fs::copy_file(elsewhere / list, kit / list);
+       }},
       {"a list linked to a handout's list elsewhere",
        [&](const fs::path& kit, const fs::path& elsewhere) {
          fs::copy_file(elsewhere / marker, kit / marker);
