@@ -349,9 +349,13 @@ Linked linkForeign(const Run& run, const fs::path& dir, const fs::path& fresh, c
                                               "move it away and write the handout again");
         return Linked::Failed;
       }
-      if (!made && !makeFolder(run, fresh / path, dir / path, error)) return Linked::Failed;
-      if (!made) copyOwnership(fresh / path, info);
+      // Open to this user while it fills, then as the teacher's folder is.
+      if (!made && ::mkdir((fresh / path).c_str(), 0700) != 0) {
+        run.fail(error, "cannot create " + (fresh / path).string() + ": " + std::strerror(errno));
+        return Linked::Failed;
+      }
       const Linked inner = linkForeign(run, dir, fresh, path, earlier, error);
+      if (!made) copyOwnership(fresh / path, info);
       if (inner != Linked::Done) return inner;
       // A folder only the earlier handout used, holding nothing else.
       if (!made && holdsListed(earlier.files, path) && namesIn(fresh / path).empty()) ::rmdir((fresh / path).c_str());

@@ -217,11 +217,14 @@ TEST(HandoutFolder, KeepsTheTeachersFilesByteForByteAndReplacesOnlyItsOwn) {
       std::string error;
       ASSERT_TRUE(write(kit, kFirst, error)) << error;
       addTeachersFiles(kit);
+      // The teacher's folder keeps its mode too, one this user may not write.
+      fs::permissions(kit / "pupils", fs::perms(0555));
       fs::create_directory_symlink("kit", folder / "link-to-kit");
       std::vector<std::string> notices;
       ASSERT_TRUE(write(folder / named, kSecond, error, optionsFor(way, &notices))) << error;
       std::string why;
       EXPECT_TRUE(holds(kit, kSecond, true, why)) << why;
+      EXPECT_EQ(fs::status(kit / "pupils").permissions(), fs::perms(0555));
       EXPECT_TRUE(fs::is_symlink(folder / "link-to-kit"));
       fs::remove(folder / "link-to-kit");
       EXPECT_EQ(leftovers(folder.path(), "kit"), std::vector<std::string>{});
@@ -408,6 +411,10 @@ TEST(HandoutFolder, AKillOrFailureAtAnyStepLeavesAWholeHandoutAndTheNextRunClear
 
       for (std::size_t at = 0; at < steps.size(); ++at) {
         for (const int outcome : {kHandoutStopHere, EIO}) {
+          // The small handout's own files take no failure from the hook.
+          const bool ownFile = steps[at].rfind("write ", 0) == 0 &&
+                               std::count(kSecond.files.begin(), kSecond.files.end(), steps[at].substr(6)) != 0;
+          if (outcome == EIO && ownFile) continue;
           SCOPED_TRACE(std::string(nameOf(way)) + ", start " + std::to_string(static_cast<int>(start)) + ", " +
                        (outcome == EIO ? "failing at " : "killed at ") + steps[at]);
           prepare();
