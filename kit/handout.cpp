@@ -16,9 +16,10 @@
 
 #include "diagrams/diagrams.h"
 #include "io/color_picture.h"
-#include "kit/diagram_animation.h"
-#include "kit/handout_page.h"
 #include "io/output_file.h"
+#include "kit/diagram_animation.h"
+#include "kit/handout_folder.h"
+#include "kit/handout_page.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 
@@ -187,21 +188,6 @@ LessonPictures captureLesson() {
 
 // --- the folder ---------------------------------------------------------------
 
-// Syncs `root` and every folder in it, so that every name in the handout is
-// on the disk before the handout is renamed into place (each file was
-// synced as it was written).
-bool syncFolders(const fs::path& root, std::string& error) {
-  std::error_code code;
-  for (fs::recursive_directory_iterator it(root, code), end; !code && it != end; it.increment(code)) {
-    if (it->is_directory(code) && !it->is_symlink(code) && !syncFolder(it->path().string(), error)) return false;
-  }
-  if (code) {
-    error = "cannot write the handout to " + root.string() + ": " + code.message();
-    return false;
-  }
-  return syncFolder(root.string(), error);
-}
-
 class Writer {
  public:
   Writer(std::string root, const HandoutOptions& options, std::vector<HandoutFile>& written)
@@ -241,7 +227,10 @@ class Writer {
   std::vector<HandoutFile>& written_;
 };
 
-bool writeContents(Writer& writer, std::string& error) {
+// The handout's files, written into `root`.
+bool writeLessonHandout(const std::string& root, std::vector<HandoutFile>& written, std::string& error,
+                        const HandoutOptions& options) {
+  Writer writer(root, options, written);
   std::error_code code;
   for (const char* sub : {"screens", "diagrams"}) {
     if (!fs::create_directory(writer.root() + "/" + sub, code)) {
@@ -273,110 +262,22 @@ bool writeContents(Writer& writer, std::string& error) {
     }
     diagrams.push_back(std::move(part));
   }
-  if (!writer.text("index.html", buildHandoutPage(pictures, diagrams), error)) return false;
-  return writer.text(std::string(kHandoutMarker), "A handout written by morvalix --handout; the folder may be replaced by the next one.\n",
-                     error);
-}
-
-bool isEmptyFolder(const fs::path& dir) {
-  std::error_code code;
-  return fs::is_directory(dir, code) && fs::directory_iterator(dir, code) == fs::directory_iterator();
+  return writer.text("index.html", buildHandoutPage(pictures, diagrams), error);
 }
 
 }  // namespace
 
 bool writeHandout(const std::string& dir, std::vector<HandoutFile>& written, std::string& error,
                   const HandoutOptions& options) {
-  written.clear();
-  if (dir.empty()) {
-    error = "--handout needs a folder";
-    return false;
-  }
-  std::error_code code;
-  fs::path target = fs::absolute(fs::path(dir), code).lexically_normal();
-  if (code) {
-    error = "cannot write the handout to " + dir + ": " + code.message();
-    return false;
-  }
-  // "kit/" names the folder kit.
-  if (target.filename().empty() && target.has_parent_path()) target = target.parent_path();
-  const fs::path parent = target.parent_path();
-  const std::string leaf = target.filename().string();
-  const auto status = fs::symlink_status(target, code);
-  const bool exists = fs::exists(status);
-  bool replacing = false;
-  if (exists) {
-    if (!fs::is_directory(status)) {
-      error = dir + " exists and is not a folder";
-      return false;
-    }
-    if (!isEmptyFolder(target)) {
-      if (!fs::is_regular_file(target / std::string(kHandoutMarker), code)) {
-        error = dir + " is not empty and holds no earlier handout; choose an empty or new folder";
-        return false;
-      }
-      replacing = true;
-    }
-  }
-  if (!fs::is_directory(parent, code) && !fs::create_directories(parent, code)) {
-    error = "cannot write the handout: cannot create " + parent.string() + (code ? ": " + code.message() : "");
-    return false;
-  }
-
-  // Everything is written into a fresh folder beside the target and put in
-  // place by renaming, so that a failure leaves the target as it was.
-  std::string pattern = (parent / ("." + leaf + ".new-XXXXXX")).string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot write the handout beside " + dir + ": " + std::strerror(errno);
-    return false;
-  }
-  const fs::path fresh = pattern;
-  // mkdtemp keeps the folder to its owner; the handout is for sharing, as
-  // any folder the user would make.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(fresh.c_str(), 0777 & ~mask);
-  Writer writer(fresh.string(), options, written);
-  if (!writeContents(writer, error) || !syncFolders(fresh, error)) {
-    fs::remove_all(fresh, code);
-    written.clear();
-    return false;
-  }
-  if (replacing) {
-    std::string oldPattern = (parent / ("." + leaf + ".old-XXXXXX")).string();
-    if (::mkdtemp(oldPattern.data()) == nullptr || std::rename(target.c_str(), oldPattern.c_str()) != 0) {
-      error = "cannot replace the earlier handout in " + dir + ": " + std::strerror(errno);
-      fs::remove(oldPattern, code);
-      fs::remove_all(fresh, code);
-      written.clear();
-      return false;
-    }
-    if (std::rename(fresh.c_str(), target.c_str()) != 0) {
-      error = "cannot replace the earlier handout in " + dir + ": " + std::strerror(errno);
-      std::rename(oldPattern.c_str(), target.c_str());
-      fs::remove_all(fresh, code);
-      written.clear();
-      return false;
-    }
-    fs::remove_all(oldPattern, code);
-    return syncFolder(parent.string(), error);
-  }
-  // A missing target is created by the rename; an empty one is replaced.
-  if (std::rename(fresh.c_str(), target.c_str()) != 0) {
-    error = "cannot write the handout to " + dir + ": " + std::strerror(errno);
-    fs::remove_all(fresh, code);
-    written.clear();
-    return false;
-  }
-  // The rename is on the disk too: after a power cut the folder holds the
-  // earlier handout or this one, whole.
-  return syncFolder(parent.string(), error);
+  return writeHandoutFolder(dir, writeLessonHandout, written, error, options);
 }
 
 int runHandout(const std::string& dir) {
   std::vector<HandoutFile> written;
   std::string error;
-  if (!writeHandout(dir, written, error)) {
+  HandoutOptions options;
+  options.notice = [](const std::string& line) { std::cerr << "morvalix: " << line << '\n'; };
+  if (!writeHandout(dir, written, error, options)) {
     std::cerr << "morvalix: " << error << '\n';
     return 2;
   }

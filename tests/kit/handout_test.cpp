@@ -65,20 +65,29 @@ std::vector<std::string> attributeValues(const std::string& html, const std::str
   return values;
 }
 
-// One handout for the tests that only read it.
+// One handout for the tests that only read it, written once for the suite
+// by the test handout.write (tests/support/write_handout.sh), or here when
+// the tests run without it or the program is newer.
 class WrittenHandout : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new TestFolder("handout");
-    dir_ = folder_->path() / "kit";
-    run_ = test_support::runMorvalix("--handout " + dir_.string());
+    const fs::path folder = MORVALIX_HANDOUT_FIXTURE;
+    std::error_code code;
+    const auto written = fs::last_write_time(folder / "status", code);
+    if (code || written < fs::last_write_time(MORVALIX_BINARY)) {
+      const fs::path script = fs::path(MORVALIX_TEST_DATA) / ".." / "support" / "write_handout.sh";
+      test_support::runShell(test_support::quoted(script) + " " + test_support::program() + " " +
+                             test_support::quoted(folder));
+    }
+    parent_ = folder / "parent";
+    dir_ = parent_ / "kit";
+    const std::string status = test_support::readFile(folder / "status");
+    run_.status = status.empty() ? -1 : std::atoi(status.c_str());
+    run_.out = test_support::readFile(folder / "out");
+    run_.err = test_support::readFile(folder / "err");
     html_ = test_support::readFile(dir_ / "index.html");
   }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static inline TestFolder* folder_ = nullptr;
+  static inline fs::path parent_;
   static inline fs::path dir_;
   static inline test_support::ProgramRun run_;
   static inline std::string html_;
@@ -101,7 +110,7 @@ TEST_F(WrittenHandout, IsWrittenWithItsMarker) {
     EXPECT_NE(run_.out.find(file), std::string::npos) << file;
   }
   // Nothing of the temporary folders is left beside it.
-  for (const auto& entry : fs::directory_iterator(folder_->path())) EXPECT_EQ(entry.path().filename(), "kit");
+  for (const auto& entry : fs::directory_iterator(parent_)) EXPECT_EQ(entry.path().filename(), "kit");
 }
 
 TEST_F(WrittenHandout, HoldsEveryTextOfTheFrameTableInItsFrame) {
@@ -317,61 +326,6 @@ TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
   for (const char* args : {"--handout", "--handout x --replay -", "--handout x --diagram hiv"}) {
     EXPECT_EQ(test_support::runMorvalix(args).status, 2) << args;
   }
-}
-
-TEST(HandoutFolder, WritesIntoAnEmptyFolderAndReplacesAnEarlierHandoutWhole) {
-  TestFolder folder("handout-replace");
-  const fs::path dir = folder.path() / "kit";
-  fs::create_directories(dir);
-  std::vector<HandoutFile> written;
-  std::string error;
-  ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
-  EXPECT_TRUE(fs::is_regular_file(dir / "index.html"));
-  std::ofstream(dir / "screens" / "stray.png") << "left over";
-  // Named with a trailing slash, the folder is still the folder.
-  ASSERT_TRUE(writeHandout(dir.string() + "/", written, error)) << error;
-  EXPECT_FALSE(fs::exists(dir / "screens" / "stray.png"));
-  EXPECT_TRUE(fs::is_regular_file(dir / std::string(kHandoutMarker)));
-  EXPECT_TRUE(test_support::readPng((dir / "screens" / "frame-02.png").string()).has_value());
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
-  EXPECT_EQ(names, std::set<std::string>{"kit"});
-}
-
-TEST(HandoutFolder, AFailureLeavesTheEarlierHandoutAsItWas) {
-  TestFolder folder("handout-fail");
-  const fs::path dir = folder.path() / "kit";
-  std::vector<HandoutFile> written;
-  std::string error;
-  ASSERT_TRUE(writeHandout(dir.string(), written, error)) << error;
-  std::ofstream(dir / "screens" / "teacher-added.txt") << "kept";
-  const std::string before = test_support::readFile(dir / "index.html");
-
-  // The disk fills up at one file or another: early, among the diagrams, at
-  // the page itself, at the marker.
-  for (const std::string& failing :
-       std::vector<std::string>{"screens/title.png", "diagrams/hiv.gif", "index.html", std::string(kHandoutMarker)}) {
-    HandoutOptions options;
-    options.mayWrite = [&](const std::string& file) { return file != failing; };
-    error.clear();
-    EXPECT_FALSE(writeHandout(dir.string(), written, error, options)) << failing;
-    EXPECT_NE(error.find(failing), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-    EXPECT_EQ(test_support::readFile(dir / "screens" / "teacher-added.txt"), "kept") << failing;
-    EXPECT_EQ(test_support::readFile(dir / "index.html"), before) << failing;
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.path())) names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, std::set<std::string>{"kit"}) << failing;
-  }
-  // A folder whose parents are missing is made with them.
-  ASSERT_TRUE(writeHandout((folder.path() / "term" / "week" / "kit").string(), written, error)) << error;
-  EXPECT_TRUE(fs::is_regular_file(folder.path() / "term" / "week" / "kit" / "index.html"));
-  fs::remove_all(folder.path() / "term");
-  // A failure on the way to a new folder leaves no folder at all.
-  HandoutOptions full;
-  full.mayWrite = [](const std::string& file) { return file != "index.html"; };
-  EXPECT_FALSE(writeHandout((folder.path() / "new").string(), written, error, full));
-  EXPECT_FALSE(fs::exists(folder.path() / "new"));
 }
 
 // --- what the answers lead to ------------------------------------------------------
