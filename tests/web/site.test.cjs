@@ -43,10 +43,10 @@ function makeSite(version) {
       .readFileSync(support.env('MORVALIX_PAGE'), 'utf8')
       .replace('<head>', `<head>\n<meta name="morvalix-deploy" content="${version}">`);
     fs.writeFileSync(path.join(dir, 'page.html'), page);
-    const web = path.join(source, 'host/web');
+    const web = path.join(source, 'platform/web');
     execFileSync('cmake', [
       `-DPAGE=${path.join(dir, 'page.html')}`, `-DSITE=${path.join(dir, 'site')}`, `-DWEB=${web}`,
-      '-DCONVERT=convert', `-DICON=${path.join(source, 'host/install/morvalix.png')}`,
+      '-DCONVERT=convert', `-DICON=${path.join(source, 'platform/desktop/install/morvalix.png')}`,
       '-P', path.join(web, 'make_site.cmake'),
     ]);
     return Object.fromEntries(SITE_FILES.map((name) => [name, fs.readFileSync(path.join(dir, 'site', name))]));
