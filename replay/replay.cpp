@@ -1,6 +1,5 @@
 #include "replay/replay.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
-#include "lesson/notes_on_screen.h"
 #include "diagrams/diagrams.h"
 #include "display/compose.h"
 #include "display/text.h"
@@ -21,6 +20,7 @@
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_result.h"
+#include "lesson/notes_on_screen.h"
 
 namespace morvalix {
 
@@ -240,44 +240,42 @@ bool isPictureName(std::string_view name) {
 // missing, and the pictures of an earlier run, which may have had more
 // waits, are removed. Nothing else in it is touched.
 bool preparePicturesFolder(const std::string& dir, std::string& error) {
-  struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) {
-    if (errno == ENOENT && ::mkdir(dir.c_str(), 0777) == 0) return true;
-    error = "cannot make the pictures folder " + dir + ": " + std::strerror(errno);
+  namespace fs = std::filesystem;
+  std::error_code code;
+  const fs::file_status status = fs::status(dir, code);
+  if (!fs::exists(status)) {
+    if (code == std::errc::no_such_file_or_directory && fs::create_directory(dir, code)) return true;
+    error = "cannot make the pictures folder " + dir + ": " + (code ? code.message() : "it could not be made");
     return false;
   }
-  if (!S_ISDIR(info.st_mode)) {
+  if (!fs::is_directory(status)) {
     error = dir + " is not a folder";
     return false;
   }
-  DIR* folder = ::opendir(dir.c_str());
-  if (folder == nullptr) {
-    error = "cannot read the pictures folder " + dir + ": " + std::strerror(errno);
+  std::vector<fs::path> pictures;
+  for (fs::directory_iterator it(dir, code), end; !code && it != end; it.increment(code)) {
+    if (!isPictureName(it->path().filename().string())) continue;
+    std::error_code kind;
+    if (it->symlink_status(kind).type() == fs::file_type::directory) {
+      // Refused before anything is removed: the run could not write there.
+      error = dir + "/" + it->path().filename().string() + " is a folder, where a picture is to go";
+      return false;
+    }
+    pictures.push_back(it->path());
+  }
+  if (code) {
+    error = "cannot read the pictures folder " + dir + ": " + code.message();
     return false;
   }
-  std::vector<std::string> pictures;
-  bool ok = true;
-  while (const dirent* entry = ::readdir(folder)) {
-    if (!isPictureName(entry->d_name)) continue;
-    struct stat picture {};
-    if (::fstatat(::dirfd(folder), entry->d_name, &picture, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(picture.st_mode)) {
-      // Refused before anything is removed: the run could not write there.
-      error = dir + "/" + entry->d_name + " is a folder, where a picture is to go";
-      ok = false;
-      break;
-    }
-    pictures.emplace_back(entry->d_name);
-  }
-  // unlinkat never follows a link: a link named like a picture goes, what it
+  // Removing never follows a link: a link named like a picture goes, what it
   // points to stays.
-  for (std::size_t i = 0; ok && i < pictures.size(); ++i) {
-    if (::unlinkat(::dirfd(folder), pictures[i].c_str(), 0) != 0 && errno != ENOENT) {
-      error = "cannot remove the earlier picture " + dir + "/" + pictures[i] + ": " + std::strerror(errno);
-      ok = false;
+  for (const fs::path& picture : pictures) {
+    if (!fs::remove(picture, code) && code) {
+      error = "cannot remove the earlier picture " + picture.string() + ": " + code.message();
+      return false;
     }
   }
-  ::closedir(folder);
-  return ok;
+  return true;
 }
 
 }  // namespace
