@@ -120,6 +120,8 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
   };
   playDiagramSteadily(id, [&](const Screen& screen, const DiagramStep& step) {
     if (!ok) return;
+    ++(step.kind == DiagramStep::Kind::Pause ? files.pauses : files.keyWaits);
+    files.seconds += stepDelayCentiseconds(step) / 100.0;
     ColorPicture picture = composeColors(screen);
     if (!gif.add(picture.data(), stepDelayCentiseconds(step))) {
       ok = false;

@@ -40,6 +40,10 @@ struct DiagramFiles {
   std::size_t gifBytes = 0;
   int gifFrames = 0;
   std::vector<StripStep> strip;  // in order
+  // What the animation was made of, for the handout's description of it.
+  int keyWaits = 0;  // waits for a key or for "Y"
+  int pauses = 0;
+  double seconds = 0;  // the whole animation once
 };
 
 // The text rows of `now` (a text layer) that differ from `before` and are

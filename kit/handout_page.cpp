@@ -356,36 +356,13 @@ Counts countFrames(const FrameScript& script) {
   return c;
 }
 
-struct DiagramTiming {
-  int keyWaits = 0;
-  int pauses = 0;
-  double seconds = 0;
-};
-
-DiagramTiming timeDiagram(DiagramId id) {
-  DiagramTiming timing;
-  playDiagramSteadily(id, [&](const Screen&, const DiagramStep& step) {
-    if (step.kind == DiagramStep::Kind::Pause) {
-      ++timing.pauses;
-    } else {
-      ++timing.keyWaits;
-    }
-    timing.seconds += stepDelayCentiseconds(step) / 100.0;
-  });
-  return timing;
-}
-
 }  // namespace
 
 std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<DiagramPart>& diagrams) {
   const FrameScript& script = lessonFrameScript();
   const Counts counts = countFrames(script);
-  std::array<DiagramTiming, 4> timings{};
   int diagramKeys = 0;
-  for (std::size_t i = 0; i < diagrams.size(); ++i) {
-    timings[i] = timeDiagram(diagrams[i].id);
-    diagramKeys += timings[i].keyWaits;
-  }
+  for (const DiagramPart& part : diagrams) diagramKeys += part.files.keyWaits;
   HtmlPage page;
   page.add("<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -476,7 +453,7 @@ std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<D
   // --- diagrams ---
   page.add("<section id=\"diagrams\">\n<h2>図</h2>\n");
   for (std::size_t i = 0; i < diagrams.size(); ++i) {
-    addDiagram(page, script, diagrams[i], timings[i].keyWaits, timings[i].pauses, timings[i].seconds);
+    addDiagram(page, script, diagrams[i], diagrams[i].files.keyWaits, diagrams[i].files.pauses, diagrams[i].files.seconds);
   }
   page.add("</section>\n");
 
