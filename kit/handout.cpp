@@ -283,13 +283,20 @@ int runHandout(const std::string& dir) {
   }
   std::size_t total = 0;
   for (const HandoutFile& file : written) total += file.bytes;
-  std::cout << "handout written to " << dir << ": " << written.size() << " files, " << kilobytes(total) << '\n';
+  std::string report = "handout written to " + dir + ": " + std::to_string(written.size()) + " files, " +
+                       kilobytes(total) + "\n";
   for (const HandoutFile& file : written) {
     if (file.name == "index.html" || (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".gif") == 0)) {
-      std::cout << "  " << file.name << "  " << kilobytes(file.bytes);
-      if (!file.remark.empty()) std::cout << "  (" << file.remark << ")";
-      std::cout << '\n';
+      report += "  " + file.name + "  " + kilobytes(file.bytes);
+      if (!file.remark.empty()) report += "  (" + file.remark + ")";
+      report += '\n';
     }
+  }
+  // The handout is written; a report that cannot be written is still a
+  // failure to say, as for every other output.
+  if (!writeStandardOutput(report, error)) {
+    std::cerr << "morvalix: " << error << '\n';
+    return 2;
   }
   return 0;
 }

@@ -410,7 +410,7 @@ TEST(OutputFiles, ThePicturesFolderHoldsOnlyThisRunsPictures) {
   EXPECT_EQ(namesIn(shots), before);
 }
 
-TEST(OutputFiles, HelpAndVersionReportAFailedWrite) {
+TEST(OutputFiles, HelpVersionAndTheHandoutReportAFailedWrite) {
   TestFolder folder("outputs-help");
   if (!makeDevice(folder / "full", 1, 7)) GTEST_SKIP() << "mknod is not allowed here";
   for (const char* option : {"--help", "--version"}) {
@@ -422,6 +422,10 @@ TEST(OutputFiles, HelpAndVersionReportAFailedWrite) {
       EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
     }
   }
+  // The handout's closing report too: the handout is written, the report is not.
+  const ShellRun run = runShell(program() + " --handout " + quoted(folder / "kit") + " >" + quoted(folder / "full"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("standard output"), std::string::npos) << run.err;
 }
 
 // The writer itself, in this process: what each policy does with a link.
