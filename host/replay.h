@@ -13,14 +13,11 @@
 #include "content/diagram_binding.h"
 #include "display/host.h"
 #include "display/screen.h"
+#include "host/keys_text.h"
 #include "lesson/lesson_state.h"
 
 namespace morvalix {
 
-// KEYS text as key presses: every character is one key; a line feed, a
-// carriage return and CR LF are one Return each; U+0008 is Backspace.
-// Nothing if the text is not UTF-8.
-std::optional<std::vector<Key>> parseKeys(std::string_view text);
 
 // Called at every wait that finds the key buffer empty, before the next key
 // is delivered; `wait` counts from 1.
@@ -53,6 +50,9 @@ struct ReplayOutcome {
 
 // Runs the whole lesson, with its frames and diagrams, on the given keys.
 ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer = {});
+// Runs the lesson from frame `frame` on (lesson/frame_start.h), as
+// `morvalix --frame` shows it; `frame` must be one of the script's.
+ReplayOutcome replayLessonFromFrame(int frame, std::vector<Key> keys, const WaitObserver& observer = {});
 // Runs one diagram alone, as `morvalix --diagram` shows it.
 ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer = {});
 
@@ -68,6 +68,7 @@ struct ReplayOptions {
   std::string transcriptPath;  // empty or "-": standard output
   std::string shotsDir;  // empty: no pictures
   std::optional<DiagramId> diagram;  // one diagram instead of the lesson
+  std::optional<int> frame;  // the lesson from this frame on (checked by the caller)
 };
 
 // The most bytes a KEYS file may hold: 4 MiB, some four million keys, where

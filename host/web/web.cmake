@@ -51,9 +51,20 @@ add_custom_command(
 
 set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
 
-# The key rules are the window's too (host/key_translation.cpp).
+# The lesson content's version, which kept progress carries, as in the
+# window (tools/content_version.cmake).
+set(CONTENT_VERSION ${CMAKE_BINARY_DIR}/generated/content_version.cpp)
+add_custom_command(
+  OUTPUT ${CONTENT_VERSION}
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -DOUT=${CONTENT_VERSION}
+          -P ${CMAKE_SOURCE_DIR}/tools/content_version.cmake
+  DEPENDS ${CORE_SOURCES} ${CORE_HEADERS} ${CMAKE_SOURCE_DIR}/tools/content_version.cmake
+  COMMENT "Making the lesson content's version")
+
+# The key rules, the KEYS text and the kept progress are the window's too.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
-list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/host/key_translation.cpp)
+list(APPEND WEB_SOURCES ${CMAKE_SOURCE_DIR}/host/key_translation.cpp ${CMAKE_SOURCE_DIR}/host/keys_text.cpp
+     ${CMAKE_SOURCE_DIR}/host/progress.cpp ${CONTENT_VERSION})
 add_executable(morvalix_web ${CORE_SOURCES} ${GLYPH_TABLE} ${WEB_SOURCES})
 target_include_directories(morvalix_web PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(morvalix_web PRIVATE ${WEB_OPTIMIZE})

@@ -1,0 +1,31 @@
+#pragma once
+// The KEYS text that `morvalix --replay` reads, both ways: the replay reads
+// a teacher's or a test's keys from it, and the kept progress of a lesson is
+// written in it, so that a progress file replays to the screen it was kept
+// at.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/keys.h"
+
+namespace morvalix {
+
+// KEYS text as key presses: every character is one key; a line feed, a
+// carriage return and CR LF are one Return each; U+0008 is Backspace; a
+// byte order mark at the very start is no key press. Nothing if the text is
+// not UTF-8.
+std::optional<std::vector<Key>> parseKeys(std::string_view text);
+
+// One key as KEYS text, appended to `text`, which holds the keys before it:
+// Return is a line feed, every other key its character. A key that the text
+// cannot carry as itself (a line feed or carriage return, which read back as
+// Return; a code that is no character; a byte order mark as the first key)
+// is written as kNonCharacterKey, which every wait takes as it takes them:
+// the single-key waits as any key, the line entry and the wait for "y" not
+// at all.
+void appendKeyText(std::string& text, Key key);
+
+}  // namespace morvalix
