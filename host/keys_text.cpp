@@ -31,7 +31,7 @@ void appendKeyText(std::string& text, Key key) {
     return;
   }
   const bool noCharacter = key == 0 || key > 0x10FFFF || (key >= 0xD800 && key <= 0xDFFF);
-  if (noCharacter || key == U'\n' || key == U'\r' || (key == U'\uFEFF' && text.empty())) key = kNonCharacterKey;
+  if (noCharacter || key == U'\n' || (key == U'\uFEFF' && text.empty())) key = kNonCharacterKey;
   text += toUtf8(key);
 }
 

@@ -21,11 +21,11 @@ std::optional<std::vector<Key>> parseKeys(std::string_view text);
 
 // One key as KEYS text, appended to `text`, which holds the keys before it:
 // Return is a line feed, every other key its character. A key that the text
-// cannot carry as itself (a line feed or carriage return, which read back as
-// Return; a code that is no character; a byte order mark as the first key)
-// is written as kNonCharacterKey, which every wait takes as it takes them:
-// the single-key waits as any key, the line entry and the wait for "y" not
-// at all.
+// cannot carry as itself (a line feed, which reads back as Return; a code
+// that is no character; a byte order mark as the first key) is written as
+// kNonCharacterKey, which every wait treats as it treats those: any key to
+// the single-key waits, nothing to the line entry, a key thrown away to the
+// wait for "y".
 void appendKeyText(std::string& text, Key key);
 
 }  // namespace morvalix

@@ -49,6 +49,12 @@ class ProgressHost final : public Host {
   // same keys would). Call before the lesson starts.
   void resume(std::vector<Key> keys, int wait);
 
+  // The lesson has ended (after the farewell's key, which keys typed ahead
+  // may give without a wait): nothing is left to continue.
+  void finish() {
+    if (finished_) finished_();
+  }
+
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override;
   void pumpKeys(KeyBuffer& keys) override;
   void pause(const Screen& screen, int counts) override;
