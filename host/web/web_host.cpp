@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -25,9 +26,13 @@
 #include "display/keys.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "host/content_version.h"
 #include "host/key_translation.h"
+#include "host/keys_text.h"
+#include "host/progress.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
+#include "lesson/frame_start.h"
 #include "lesson/lesson_state.h"
 
 // --- the page's side (page.js defines the MorvalixPage object) ----------------
@@ -66,6 +71,26 @@ EM_JS(void, mvxDiagramName, (char* out, int capacity), {
 });
 EM_JS(void, mvxFail, (const char* message), { MorvalixPage.fail(UTF8ToString(message)); });
 
+// The text after #frame= (UTF-8 into `out`), empty for the whole lesson.
+EM_JS(void, mvxFrameText, (char* out, int capacity), { stringToUTF8(MorvalixPage.options.frame, out, capacity); });
+
+// The pupil's progress in the page's storage (page.js). With progress of
+// this version kept, the page offers to continue: resolves with the number
+// of the wait it was kept at when the pupil continues, 0 otherwise (none
+// kept, none readable, starting again, or no storage).
+EM_ASYNC_JS(int, mvxChooseProgress, (const char* version), {
+  return await MorvalixPage.progress.choose(UTF8ToString(version));
+});
+// The kept keys as UTF-8: their length in bytes, then the text into `out`.
+EM_JS(int, mvxKeptKeysLength, (), { return MorvalixPage.progress.keptLength(); });
+EM_JS(void, mvxKeptKeys, (char* out, int capacity), { MorvalixPage.progress.keptKeys(out, capacity); });
+// The kept keys are no KEYS text after all: set them aside.
+EM_JS(void, mvxKeptUnreadable, (), { MorvalixPage.progress.unreadable(); });
+EM_JS(void, mvxKeepProgress, (const char* keys, int wait), {
+  MorvalixPage.progress.keep(UTF8ToString(keys), wait);
+});
+EM_JS(void, mvxForgetProgress, (), { MorvalixPage.progress.forget(); });
+
 namespace morvalix {
 namespace {
 
@@ -81,10 +106,13 @@ class WebHost final : public Host {
  public:
   explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {}
 
+  // The ProgressHost in front of this one, which numbers the waits as an
+  // uninterrupted run does, also after continuing kept progress.
+  void numberedBy(const ProgressHost& progress) { numbering_ = &progress; }
+
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    ++waits_;
     show(screen, instant_);
-    mvxWaiting(textLayer(screen).c_str(), waits_, kind == WaitKind::Farewell ? 1 : 0);
+    mvxWaiting(textLayer(screen).c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
     for (;;) {
       pumpKeys(keys);
       if (!keys.empty()) break;
@@ -132,7 +160,7 @@ class WebHost final : public Host {
 
   bool instant_;
   std::vector<std::uint32_t> pixels_;
-  int waits_ = 0;
+  const ProgressHost* numbering_ = nullptr;
   bool shown_ = false;
   std::uint64_t shownVersion_ = 0;
   double lastShownAt_ = 0;
@@ -150,8 +178,42 @@ int main() {
     mvxFail(("#diagram= needs one of " + diagramNameList()).c_str());
     return 1;
   }
+  char frameText[16];
+  mvxFrameText(frameText, sizeof frameText);
+  std::optional<int> frame;
+  if (frameText[0] != '\0') {
+    char* end = nullptr;
+    const long number = std::strtol(frameText, &end, 10);
+    const FrameScript& script = lessonFrameScript();
+    if (diagram || *end != '\0' || number < 1 || number > kMaxFrameNumber ||
+        !startableFrame(script, static_cast<int>(number))) {
+      mvxFail(("#frame= needs one of the frame numbers " + frameNumberList(script)).c_str());
+      return 1;
+    }
+    frame = static_cast<int>(number);
+  }
+  // A diagram alone or a lesson started at a frame keeps no progress.
+  const bool keepsProgress = !diagram && !frame;
   WebHost host(mvxInstant() != 0);
-  Screen screen(host);
+  ProgressHost progress(
+      host,
+      [keepsProgress](const Progress& now) {
+        if (keepsProgress) mvxKeepProgress(now.keys.c_str(), now.wait);
+      },
+      [keepsProgress] {
+        if (keepsProgress) mvxForgetProgress();
+      });
+  host.numberedBy(progress);
+  if (keepsProgress) {
+    if (const int wait = mvxChooseProgress(std::string(lessonContentVersion()).c_str()); wait > 0) {
+      std::string text(static_cast<std::size_t>(mvxKeptKeysLength()) + 1, '\0');
+      mvxKeptKeys(text.data(), static_cast<int>(text.size()));
+      text.pop_back();
+      if (auto keys = parseKeys(text)) progress.resume(std::move(*keys), wait);
+      else mvxKeptUnreadable();
+    }
+  }
+  Screen screen(progress);
   LessonDiagrams diagrams;
   if (diagram) {
     // One diagram alone, as the teacher's kit shows it in class.
@@ -159,7 +221,9 @@ int main() {
   } else {
     LessonState state;
     Lesson lesson{screen, state, lessonFrameScript(), diagrams};
-    runLesson(lesson);
+    if (frame) runLessonFromFrame(lesson, *frame);
+    else runLesson(lesson);
+    progress.finish();
   }
   host.finish();
   return 0;
