@@ -111,7 +111,14 @@ var MorvalixPage = (function () {
   keypad.addEventListener('click', function (event) {
     var button = event.target.closest('button[data-key]');
     if (!button) return;
-    pushKey(button.getAttribute('data-key'), 0);
+    var key = button.getAttribute('data-key');
+    // While the page asks whether to continue, リターン and Y continue, as
+    // on the keyboard, and no tap reaches the lesson.
+    if (choosing) {
+      if (key === 'Enter' || key === 'Y') choosing(true);
+      return;
+    }
+    pushKey(key, 0);
     canvas.focus({ preventScroll: true });
   });
 

@@ -165,12 +165,20 @@ test('最初から starts at the title and replaces the kept progress', async ()
   await settle(page, guard, 4);
   await guard(page.reload(), 20000, 'a reload');
   assert.equal((await settle(page, guard, 1)).state, 'choosing');
+  // Taps on the keypad while it asks reach the lesson not at all.
+  await page.click('#keypad-toggle');
+  await page.click('#keypad button[data-key="3"]');
+  await page.click('#keypad button[data-key=" "]');
+  assert.equal((await settle(page, guard, 1)).state, 'choosing');
   await page.click('button#restart');
   const seen = await support.reach(page, guard, 1);
   assert.equal(seen.waits, 1);
   assert.match(seen.text, /高等学校保健体育/);
   const kept = JSON.parse(await page.evaluate((key) => localStorage.getItem(key), progressKey()));
   assert.deepEqual([kept.wait, kept.keys], [1, '']);
+  // The title waits for its own key: nothing tapped before reached it.
+  await page.keyboard.press('Enter');
+  assert.match((await support.reach(page, guard, 2)).text, /フレーム\s+2/);
   await context.close();
 });
 
