@@ -339,10 +339,21 @@ var MorvalixPage = (function () {
   var saidCannotKeep = false;
   var choosing = null;  // while the choice is shown: answers it
 
+  // One line above the picture; it goes away by itself after a while, or
+  // at a click, so that it never keeps the top of the picture hidden.
+  var noteTimer = 0;
   function note(text) {
     progressNote.textContent = text;
     progressNote.hidden = false;
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(function () {
+      progressNote.hidden = true;
+    }, 15000);
   }
+  progressNote.addEventListener('click', function () {
+    progressNote.hidden = true;
+    canvas.focus({ preventScroll: true });
+  });
   function cannotKeep() {
     storage = null;
     if (saidCannotKeep) return;
