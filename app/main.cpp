@@ -11,11 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "content/frame.h"
 #include "io/output_file.h"
 #include "kit/class_report_files.h"
 #include "kit/handout.h"
+#include "platform/common/content_version.h"
 #include "replay/replay.h"
 #include "lesson/diagram_session.h"
+#include "lesson/frame_start.h"
 #ifdef MORVALIX_WINDOW
 #include "platform/desktop/desktop.h"
 #endif
@@ -24,9 +27,17 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方 / usage:\n"
-    "  morvalix [--scale N] [--fullscreen]\n"
-    "      the lesson \"エイズと免疫\" in a window\n"
-    "  morvalix --replay KEYS [--transcript FILE] [--shots DIR] [--notes on|off]\n"
+    "  morvalix [--scale N] [--fullscreen] [--fresh]\n"
+    "      the lesson \"エイズと免疫\" in a window. The pupil's progress (the keys typed so\n"
+    "      far) is kept at every wait in $XDG_STATE_HOME/morvalix/progress-VERSION.keys\n"
+    "      (~/.local/state/morvalix/ without XDG_STATE_HOME), a KEYS file that --replay\n"
+    "      reads; with kept progress the window first asks whether to continue. The\n"
+    "      farewell removes it; so does deleting the file. VERSION is the lesson\n"
+    "      content's (morvalix --version)\n"
+    "  morvalix --frame N [--scale N] [--fullscreen]\n"
+    "      the lesson from frame N on, as at its first presentation with the score at 0\n"
+    "      (the frames before N count as done); keeps no progress, and leaving never asks\n"
+    "  morvalix --replay KEYS [--frame N] [--transcript FILE] [--shots DIR] [--notes on|off]\n"
     "                  [--results FILE]\n"
     "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
     "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
@@ -57,6 +68,8 @@ constexpr std::string_view kUsage =
     "options (each at most once; a value may not begin with --: write ./--NAME):\n"
     "  --scale N          show each pixel as N x N pixels (default: the largest that fits)\n"
     "  --fullscreen       start in full screen\n"
+    "  --fresh            start from the beginning without asking, replacing kept progress\n"
+    "  --frame N          start at frame N (2-88 without the vacant numbers; see above)\n"
     "  --replay KEYS      run without a window (see above)\n"
     "  --transcript FILE  where --replay writes: standard output if FILE is - or not\n"
     "                     given; a device, FIFO or socket is written into, a file is\n"
@@ -91,6 +104,8 @@ constexpr KnownOption kOptions[] = {
     {"--shots", "a folder"},
     {"--scale", "a whole number from 1 to 16"},
     {"--fullscreen", ""},
+    {"--fresh", ""},
+    {"--frame", "a frame number"},
     {"--diagram", "one of white-blood-cells, immune-response, hiv, progression"},
     {"--notes", "on or off"},
     {"--handout", "a folder"},
@@ -131,7 +146,10 @@ int run(const std::vector<std::string_view>& args) {
 #endif
       return print(text);
     }
-    if (arg == "--version") return print("morvalix " MORVALIX_VERSION " (MORVALIX Ver1.3)\n");
+    if (arg == "--version") {
+      return print("morvalix " MORVALIX_VERSION " (MORVALIX Ver1.3), lesson content " +
+                   std::string(morvalix::lessonContentVersion()) + "\n");
+    }
     if (given.count(arg) != 0) return usageError(std::string(arg) + " is given twice");
     std::string value;
     if (!known->value.empty()) {
@@ -179,6 +197,21 @@ int run(const std::vector<std::string_view>& args) {
   if (has("--diagram") && !(diagram = morvalix::diagramByName(given["--diagram"]))) {
     return usageError("--diagram needs one of " + morvalix::diagramNameList());
   }
+  std::optional<int> frame;
+  if (has("--frame")) {
+    if (diagram) return usageError("--frame and --diagram cannot be given together");
+    const std::string& text = given["--frame"];
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    const morvalix::FrameScript& script = morvalix::lessonFrameScript();
+    if (text.empty() || *end != '\0' || n < 1 || n > 88 || !morvalix::startableFrame(script, static_cast<int>(n))) {
+      return usageError("--frame needs one of the frame numbers " + morvalix::frameNumberList(script));
+    }
+    frame = static_cast<int>(n);
+  }
+  if (has("--fresh") && (diagram || frame || has("--replay"))) {
+    return usageError("--fresh belongs to the lesson in the window");
+  }
 
   if (has("--replay")) {
     if (has("--scale") || fullscreen) {
@@ -192,6 +225,7 @@ int run(const std::vector<std::string_view>& args) {
     replay.notes = notes;
     if (diagram && has("--results")) return usageError("--results belongs to the lesson, not to --diagram");
     replay.resultsPath = given["--results"];
+    replay.frame = frame;
     return morvalix::runReplay(replay);
   }
   if (has("--notes")) return usageError("--notes belongs to --replay");
@@ -203,10 +237,13 @@ int run(const std::vector<std::string_view>& args) {
   options.scale = scale;
   options.fullscreen = fullscreen;
   options.diagram = diagram;
+  options.frame = frame;
+  options.fresh = has("--fresh");
   return morvalix::runDesktop(options);
 #else
   (void)scale;
   (void)diagram;
+  (void)frame;
   std::cerr << "morvalix: this build has no window; run the lesson with --replay KEYS\n";
   return 2;
 #endif

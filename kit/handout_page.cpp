@@ -265,6 +265,8 @@ void addFrame(HtmlPage& page, const FrameScript& script, const Frame& frame, con
   std::snprintf(file, sizeof file, "screens/frame-%02d.png", frame.number);
   page.add("<section class=\"frame\" id=\"frame-" + n + "\">\n<h3>フレーム " + n + "<span class=\"kind\">" +
            std::string(kindName(frame.kind)) + "</span></h3>\n");
+  page.add("<p class=\"address\">このフレームから始めるアドレス：<code>morvalix.html#frame=" + n +
+           "</code>（<code>morvalix --frame " + n + "</code>）</p>\n");
   page.add(screenImage(file, shot) + "\n<div class=\"frame-body\">\n");
   const bool question = frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
   page.add(std::string("<p class=\"label\">") + (question ? "問題" : "ページの文") + "</p>\n<div class=\"lines\">");
@@ -314,7 +316,8 @@ void addDiagram(HtmlPage& page, const FrameScript& script, const DiagramPart& pa
            std::to_string(keyWaits) + "回" +
            (pauses > 0 ? "あり、そのほかにキーを待たずに動く場面が" + std::to_string(pauses) + "回" : std::string()) +
            "あります。<span class=\"screen-only\">教室で図だけを映すには <code>morvalix --diagram " + name +
-           "</code> を使います。</span></p>\n</header>\n");
+           "</code> を使います。</span></p>\n<p class=\"address\">図だけを映すアドレス：<code>morvalix.html#diagram=" + name +
+           "</code></p>\n</header>\n");
   page.add("<p class=\"label\">主な場面</p>\n<div class=\"strip\">\n");
   for (std::size_t i = 0; i < part.files.strip.size(); ++i) {
     const StripStep& step = part.files.strip[i];

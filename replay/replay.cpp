@@ -21,29 +21,9 @@
 #include "lesson/driver.h"
 #include "lesson/lesson_result.h"
 #include "lesson/notes_on_screen.h"
+#include "lesson/frame_start.h"
 
 namespace morvalix {
-
-std::optional<std::vector<Key>> parseKeys(std::string_view text) {
-  auto decoded = decodeUtf8(text);
-  if (!decoded) return std::nullopt;
-  std::vector<Key> keys;
-  keys.reserve(decoded->size());
-  // A byte order mark that an editor put at the start is no key press.
-  const std::size_t first = !decoded->empty() && decoded->front() == U'\uFEFF' ? 1 : 0;
-  for (std::size_t i = first; i < decoded->size(); ++i) {
-    const char32_t ch = (*decoded)[i];
-    if (ch == U'\r') {
-      keys.push_back(kReturnKey);
-      if (i + 1 < decoded->size() && (*decoded)[i + 1] == U'\n') ++i;  // CR LF is one Return
-    } else if (ch == U'\n') {
-      keys.push_back(kReturnKey);
-    } else {
-      keys.push_back(ch);
-    }
-  }
-  return keys;
-}
 
 ReplayHost::ReplayHost(std::vector<Key> keys, const LessonState& state, WaitObserver observer)
     : keys_(std::move(keys)), state_(state), observer_(std::move(observer)) {}
@@ -82,6 +62,13 @@ ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer) 
   return replay(std::move(keys), observer, [](Screen& screen, LessonState& state, LessonDiagrams& diagrams) {
     Lesson lesson{screen, state, lessonFrameScript(), diagrams};
     runLesson(lesson);
+  });
+}
+
+ReplayOutcome replayLessonFromFrame(int frame, std::vector<Key> keys, const WaitObserver& observer) {
+  return replay(std::move(keys), observer, [frame](Screen& screen, LessonState& state, LessonDiagrams& diagrams) {
+    Lesson lesson{screen, state, lessonFrameScript(), diagrams};
+    runLessonFromFrame(lesson, frame);
   });
 }
 
@@ -323,6 +310,7 @@ int runReplay(const ReplayOptions& options) {
   };
 
   const ReplayOutcome outcome = options.diagram ? replayDiagram(*options.diagram, std::move(keys), observer)
+                                : options.frame ? replayLessonFromFrame(*options.frame, std::move(keys), observer)
                                                 : replayLesson(std::move(keys), observer);
   if (!outcome.failure.empty()) return fail(outcome.failure);
   if (pictures && !pictures->finish(error)) return fail(error);

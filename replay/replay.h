@@ -13,14 +13,11 @@
 #include "content/diagram_binding.h"
 #include "display/host.h"
 #include "display/screen.h"
+#include "platform/common/keys_text.h"
 #include "lesson/lesson_state.h"
 
 namespace morvalix {
 
-// KEYS text as key presses: every character is one key; a line feed, a
-// carriage return and CR LF are one Return each; U+0008 is Backspace.
-// Nothing if the text is not UTF-8.
-std::optional<std::vector<Key>> parseKeys(std::string_view text);
 
 // Called at every wait that finds the key buffer empty, before the next key
 // is delivered; `wait` counts from 1.
@@ -53,6 +50,9 @@ struct ReplayOutcome {
 
 // Runs the whole lesson, with its frames and diagrams, on the given keys.
 ReplayOutcome replayLesson(std::vector<Key> keys, const WaitObserver& observer = {});
+// Runs the lesson from frame `frame` on (lesson/frame_start.h), as
+// `morvalix --frame` shows it; `frame` must be one of the script's.
+ReplayOutcome replayLessonFromFrame(int frame, std::vector<Key> keys, const WaitObserver& observer = {});
 // Runs one diagram alone, as `morvalix --diagram` shows it.
 ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const WaitObserver& observer = {});
 
@@ -74,12 +74,9 @@ struct ReplayOptions {
   // Empty: none. The result text at the end, finished or not; the replay
   // has no clock, so its time taken is 0.
   std::string resultsPath;
+  std::optional<int> frame;  // the lesson from this frame on (checked by the caller)
 };
 
-// The most bytes a KEYS file may hold: 4 MiB, some four million keys, where
-// the whole lesson needs a few thousand. Anything longer is refused, and
-// never read further than one byte past the limit.
-inline constexpr std::size_t kKeysLimit = 4 * 1024 * 1024;
 
 // `morvalix --replay`: returns the exit status; any failure is one line on
 // standard error and status 2. The outputs are checked, and earlier

@@ -10,13 +10,13 @@ declare -A may=(
   [diagrams]="diagrams content display"
   [lesson]="lesson content display"
   [io]="io display"
-  [replay]="replay io lesson diagrams content display"
+  [replay]="replay platform/common io lesson diagrams content display"
   [report]="report lesson diagrams content display"
-  [kit]="kit report replay io lesson diagrams content display"
+  [kit]="kit report replay platform/common io lesson diagrams content display"
   [platform/common]="platform/common display"
-  [platform/desktop]="platform/desktop platform/common lesson diagrams content display"
+  [platform/desktop]="platform/desktop platform/common io lesson diagrams content display"
   [platform/web]="platform/web platform/common lesson diagrams content display"
-  [app]="app kit report replay io platform/desktop lesson diagrams content display"
+  [app]="app kit report replay io platform/desktop platform/common lesson diagrams content display"
 )
 status=0
 for folder in "${!may[@]}"; do

@@ -14,9 +14,15 @@ struct DesktopOptions {
   bool fullscreen = false;
   // One diagram instead of the lesson; the window closes after its "Y".
   std::optional<DiagramId> diagram;
+  // The lesson from this frame on (lesson/frame_start.h), keeping no
+  // progress; checked by the caller.
+  std::optional<int> frame;
+  // Start from the beginning, replacing kept progress, without asking.
+  bool fresh = false;
 };
 
-// Runs the whole lesson in a window and returns the program's exit status:
+// Runs the whole lesson in a window, keeping the pupil's progress
+// (host/progress_file.h) and offering to continue it, and returns the program's exit status:
 // 0 after the farewell or when the pupil chose to leave, 2 when no window
 // can be opened (no X11 or Wayland display, unless SDL_VIDEODRIVER names
 // another driver), 128 + the signal's number after SIGHUP, SIGINT or

@@ -15,9 +15,6 @@ namespace {
 constexpr std::uint32_t kWhitePixel = 0x00FFFFFF;
 constexpr std::uint32_t kBlackPixel = 0x00000000;
 
-constexpr std::string_view kLeaveLabel = "[終了する]";
-constexpr std::string_view kStayLabel = "[続ける]";
-
 constexpr int kBoxWidth = 472;
 constexpr int kBoxHeight = 96;
 constexpr int kBoxX = (kPageWidth - kBoxWidth) / 2;
@@ -31,16 +28,18 @@ constexpr int kMarkMarginY = 2;
 
 int labelWidth(std::string_view label) { return textWidth(label) * kCellWidth; }
 
-int choicesX() {
-  const int width = labelWidth(kLeaveLabel) + kChoiceGap + labelWidth(kStayLabel);
+int choicesX(const QuestionTexts& texts) {
+  const int width = labelWidth(texts.left) + kChoiceGap + labelWidth(texts.right);
   return kBoxX + (kBoxWidth - width) / 2;
 }
 
-int labelX(LeaveChoice choice) {
-  return choice == LeaveChoice::Leave ? choicesX() : choicesX() + labelWidth(kLeaveLabel) + kChoiceGap;
+int labelX(LeaveChoice choice, const QuestionTexts& texts) {
+  return choice == LeaveChoice::Leave ? choicesX(texts) : choicesX(texts) + labelWidth(texts.left) + kChoiceGap;
 }
 
-std::string_view label(LeaveChoice choice) { return choice == LeaveChoice::Leave ? kLeaveLabel : kStayLabel; }
+std::string_view label(LeaveChoice choice, const QuestionTexts& texts) {
+  return choice == LeaveChoice::Leave ? texts.left : texts.right;
+}
 
 void fill(std::uint32_t* pixels, const PixelRect& r, std::uint32_t color) {
   for (int y = r.y; y < r.y + r.h; ++y) {
@@ -88,38 +87,39 @@ std::optional<LeaveChoice> LeaveQuestion::take(QuestionInput input) {
     case QuestionInput::Yes:
       return LeaveChoice::Leave;
     case QuestionInput::No:
-    case QuestionInput::Cancel:
       return LeaveChoice::Stay;
+    case QuestionInput::Cancel:
+      return safe_;
   }
   return std::nullopt;
 }
 
 PixelRect leaveQuestionBox() { return {kBoxX, kBoxY, kBoxWidth, kBoxHeight}; }
 
-PixelRect leaveChoiceRect(LeaveChoice choice) {
-  return {labelX(choice) - kMarkMarginX, kChoicesY - kMarkMarginY, labelWidth(label(choice)) + 2 * kMarkMarginX,
-          kCellHeight + 2 * kMarkMarginY};
+PixelRect leaveChoiceRect(LeaveChoice choice, const QuestionTexts& texts) {
+  return {labelX(choice, texts) - kMarkMarginX, kChoicesY - kMarkMarginY,
+          labelWidth(label(choice, texts)) + 2 * kMarkMarginX, kCellHeight + 2 * kMarkMarginY};
 }
 
-std::optional<LeaveChoice> leaveChoiceAt(int x, int y) {
+std::optional<LeaveChoice> leaveChoiceAt(int x, int y, const QuestionTexts& texts) {
   for (LeaveChoice choice : {LeaveChoice::Leave, LeaveChoice::Stay}) {
-    if (leaveChoiceRect(choice).contains(x, y)) return choice;
+    if (leaveChoiceRect(choice, texts).contains(x, y)) return choice;
   }
   return std::nullopt;
 }
 
-void drawLeaveQuestion(std::uint32_t* pixels, LeaveChoice marked) {
+void drawLeaveQuestion(std::uint32_t* pixels, LeaveChoice marked, const QuestionTexts& texts) {
   const PixelRect box = leaveQuestionBox();
   fill(pixels, box, kBlackPixel);
   // Two lines, so that the box stands apart from any picture under it.
   frame(pixels, box, kWhitePixel);
   frame(pixels, {box.x + 3, box.y + 3, box.w - 6, box.h - 6}, kWhitePixel);
-  const int questionWidth = labelWidth(kLeaveQuestionText);
-  drawText(pixels, box.x + (box.w - questionWidth) / 2, kQuestionY, kLeaveQuestionText, kWhitePixel);
+  const int questionWidth = labelWidth(texts.question);
+  drawText(pixels, box.x + (box.w - questionWidth) / 2, kQuestionY, texts.question, kWhitePixel);
   for (LeaveChoice choice : {LeaveChoice::Leave, LeaveChoice::Stay}) {
     const bool isMarked = choice == marked;
-    if (isMarked) fill(pixels, leaveChoiceRect(choice), kWhitePixel);
-    drawText(pixels, labelX(choice), kChoicesY, label(choice), isMarked ? kBlackPixel : kWhitePixel);
+    if (isMarked) fill(pixels, leaveChoiceRect(choice, texts), kWhitePixel);
+    drawText(pixels, labelX(choice, texts), kChoicesY, label(choice, texts), isMarked ? kBlackPixel : kWhitePixel);
   }
 }
 

@@ -34,12 +34,16 @@
 #include "display/host.h"
 #include "display/screen.h"
 #include "display/text.h"
-#include "platform/desktop/desktop.h"
+#include "platform/common/content_version.h"
 #include "platform/common/key_translation.h"
-#include "platform/desktop/leave_question.h"
+#include "platform/common/progress.h"
 #include "platform/common/window_fit.h"
+#include "platform/desktop/desktop.h"
+#include "platform/desktop/leave_question.h"
+#include "platform/desktop/progress_file.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
+#include "lesson/frame_start.h"
 #include "lesson/lesson_state.h"
 
 namespace morvalix {
@@ -290,6 +294,24 @@ class SdlHost final : public Host {
   void attach(const Screen& screen) { screen_ = &screen; }
   // One diagram shown alone keeps no score, so closing loses nothing.
   void leaveWithoutAsking() { leaveWithoutAsking_ = true; }
+  // The leave question's texts: whether the lesson can be continued.
+  void setLeaveTexts(const QuestionTexts& texts) { leaveTexts_ = &texts; }
+
+  // Before the title, with kept progress: the resume question over the
+  // empty window, served like the leave question. True to continue.
+  // Closing the window there ends the program; the progress stays.
+  bool askToResume() {
+    resuming_ = true;
+    questionTexts_ = &kResumeQuestion;
+    question_.emplace(LeaveChoice::Leave);
+    showQuestion();
+    while (question_) waitForEvents(kNoTimeout);
+    resuming_ = false;
+    questionTexts_ = leaveTexts_;
+    upload();
+    render();
+    return resumeAnswer_ == LeaveChoice::Leave;
+  }
   int exitStatus() const { return exitStatus_; }
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
@@ -568,7 +590,7 @@ class SdlHost final : public Host {
                                     static_cast<int>(static_cast<long>(y) * outputH / windowH),
                                     pictureRect(outputW, outputH));
     if (!point) return std::nullopt;
-    return leaveChoiceAt(point->x, point->y);
+    return leaveChoiceAt(point->x, point->y, *questionTexts_);
   }
 
   // Hands the held keys to the screen's buffer in the order they were
@@ -602,8 +624,9 @@ class SdlHost final : public Host {
   // lost. The lesson stands still until the answer; events, and signals,
   // are served meanwhile as in any wait.
   void askToLeave() {
-    if (waitingFor_ == WaitKind::Farewell || leaveWithoutAsking_) finish(0);
+    if (waitingFor_ == WaitKind::Farewell || leaveWithoutAsking_ || resuming_) finish(0);
     if (question_) return;
+    questionTexts_ = leaveTexts_;
     question_.emplace();
     showQuestion();
     while (question_) waitForEvents(kNoTimeout);
@@ -614,13 +637,17 @@ class SdlHost final : public Host {
 
   void showQuestion() {
     std::copy(picture_.begin(), picture_.end(), withQuestion_.begin());
-    drawLeaveQuestion(withQuestion_.data(), question_->marked());
+    drawLeaveQuestion(withQuestion_.data(), question_->marked(), *questionTexts_);
     upload();
     render();
   }
 
   void answerQuestion(LeaveChoice answer) {
-    if (answer == LeaveChoice::Leave) finish(0);
+    if (resuming_) {
+      resumeAnswer_ = answer;
+    } else if (answer == LeaveChoice::Leave) {
+      finish(0);
+    }
     question_.reset();
     pressedChoice_.reset();
   }
@@ -645,6 +672,10 @@ class SdlHost final : public Host {
   std::vector<std::uint32_t> picture_;
   std::vector<std::uint32_t> withQuestion_;
   std::optional<LeaveQuestion> question_;
+  const QuestionTexts* leaveTexts_ = &kLeaveQuestion;
+  const QuestionTexts* questionTexts_ = &kLeaveQuestion;  // the one open
+  bool resuming_ = false;
+  LeaveChoice resumeAnswer_ = LeaveChoice::Leave;
   bool leaveWithoutAsking_ = false;
   std::optional<LeaveChoice> pressedChoice_;
   std::optional<WaitKind> waitingFor_;
@@ -726,15 +757,47 @@ int runDesktop(const DesktopOptions& options) {
   SignalWatcher signals;
 
   SdlHost host(sdl, options.fullscreen, size.w, size.h, screen);
-  Screen lessonScreen(host);
+
+  // The pupil's progress: a diagram alone or a lesson started at a frame
+  // keeps none, and leaving them never asks.
+  const bool keepsProgress = !options.diagram && !options.frame;
+  std::optional<ProgressWriter> writer;
+  std::optional<std::vector<Key>> kept;
+  if (keepsProgress) {
+    std::string error;
+    const std::string folder = progressFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), error);
+    LoadedProgress loaded;
+    if (folder.empty()) loaded.cannotKeep = error;
+    else loaded = loadProgress(folder, lessonContentVersion());
+    for (const std::string& notice : loaded.notices) std::fprintf(stderr, "morvalix: %s\n", notice.c_str());
+    auto cannotKeep = [&host, &sdl](const std::string& why) {
+      std::fprintf(stderr, "morvalix: %s; the lesson goes on without keeping it\n", why.c_str());
+      host.setLeaveTexts(kLeaveUnkeptQuestion);
+      SDL_SetWindowTitle(sdl.window, (std::string(kWindowTitle) + "（進み具合は保存できません）").c_str());
+    };
+    if (!loaded.cannotKeep.empty()) {
+      cannotKeep("cannot keep the progress: " + loaded.cannotKeep);
+    } else {
+      writer.emplace(folder + "/" + progressFileName(lessonContentVersion()), cannotKeep);
+      if (!options.fresh) kept = std::move(loaded.keys);
+    }
+  } else {
+    host.leaveWithoutAsking();
+  }
+  ProgressHost progress(
+      host, [&writer](const Progress& now) { if (writer) writer->keep(now.keys); },
+      [&writer] { if (writer) writer->forget(); });
+  Screen lessonScreen(progress);
   host.attach(lessonScreen);
-  if (options.diagram) host.leaveWithoutAsking();
   LessonState state;
   LessonDiagrams diagrams;
   Lesson lesson{lessonScreen, state, lessonFrameScript(), diagrams};
   try {
+    if (kept && host.askToResume()) progress.resume(std::move(*kept), 0);
     if (options.diagram) {
       runDiagramSession(lessonScreen, diagrams, *options.diagram);
+    } else if (options.frame) {
+      runLessonFromFrame(lesson, *options.frame);
     } else {
       runLesson(lesson);
     }

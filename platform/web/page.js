@@ -1,6 +1,7 @@
 // The page around the lesson: the canvas and its fit, the keys, the keypad,
-// the live region, full screen, leaving by accident, and the test hooks
-// (data-waits and data-state on canvas#screen). web_host.cpp calls the
+// the live region, full screen, leaving by accident, the pupil's progress in
+// the browser's storage, and the test hooks (data-waits and data-state on
+// canvas#screen). web_host.cpp calls the
 // MorvalixPage object; everything here runs on the page's one thread.
 
 var MorvalixPage = (function () {
@@ -40,19 +41,24 @@ var MorvalixPage = (function () {
   var styles = document.querySelector('style');
   if (styles && !styles.sheet) refusedByPolicy('style-src');
 
-  // --- the address's options: #instant, #diagram=NAME (joined by & or ,) ---
-  // A name that cannot be decoded stays as written: the lesson then says
-  // that there is no diagram of that name, with the forms there are.
-  var options = { instant: false, diagram: '' };
+  // --- the address's options: #instant, #diagram=NAME, #frame=N (joined by
+  // & or ,) ---
+  // A value that cannot be decoded stays as written: the lesson then says
+  // that there is no diagram or frame of that name, with the forms there are.
+  var options = { instant: false, diagram: '', frame: '' };
+  function decoded(text) {
+    try {
+      return decodeURIComponent(text);
+    } catch (e) {
+      return text;
+    }
+  }
   location.hash.replace(/^#/, '').split(/[&,]/).forEach(function (part) {
     if (part === 'instant') options.instant = true;
     var m = /^diagram=(.*)$/.exec(part);
-    if (!m) return;
-    try {
-      options.diagram = decodeURIComponent(m[1]);
-    } catch (e) {
-      options.diagram = m[1];
-    }
+    if (m) options.diagram = decoded(m[1]);
+    var f = /^frame=(.*)$/.exec(part);
+    if (f) options.frame = decoded(f[1]) || ' ';
   });
   // Another fragment (typed, a link, back or forward) is another start: the
   // page loads again, as it would for that address.
@@ -84,6 +90,17 @@ var MorvalixPage = (function () {
     // An input method's composition never reaches the lesson; with the
     // focus on the canvas, which is not editable, none should start.
     if (event.isComposing || event.keyCode === 229) return;
+    // While the page asks whether to continue, keys answer it and reach
+    // the lesson not at all: Return or Y continues (Return on a focused
+    // button presses that button), N starts again.
+    if (choosing) {
+      var onChoice = event.target && event.target.tagName === 'BUTTON';
+      if (onChoice && (event.key === 'Enter' || event.key === ' ')) return;
+      if (event.key === 'Enter' || event.key === 'y' || event.key === 'Y') choosing(true);
+      else if (event.key === 'n' || event.key === 'N') choosing(false);
+      if (event.key !== 'Tab') event.preventDefault();
+      return;
+    }
     if (event.key === 'F11') {
       event.preventDefault();
       if (!event.repeat) toggleFullscreen();
@@ -131,7 +148,14 @@ var MorvalixPage = (function () {
   keypad.addEventListener('click', function (event) {
     var button = event.target.closest('button[data-key]');
     if (!button) return;
-    pushKey(button.getAttribute('data-key'), 0);
+    var key = button.getAttribute('data-key');
+    // While the page asks whether to continue, リターン and Y continue, as
+    // on the keyboard, and no tap reaches the lesson.
+    if (choosing) {
+      if (key === 'Enter' || key === 'Y') choosing(true);
+      return;
+    }
+    pushKey(key, 0);
     canvas.focus({ preventScroll: true });
   });
 
@@ -342,13 +366,172 @@ var MorvalixPage = (function () {
   }
   copyButton.addEventListener('click', copyText);
 
+  // --- the pupil's progress -------------------------------------------------
+  // At every wait the lesson hands over the keys typed so far (KEYS text,
+  // as `morvalix --replay` reads it), which this page keeps in the
+  // browser's storage, one lesson per page address, with the content's
+  // version and the wait's number. Storage that is missing, refused (a
+  // private window, a sandboxed frame) or full only means that nothing is
+  // kept: the page says so once and the lesson goes on.
+  var PROGRESS_KEY = 'morvalix-progress:' + location.pathname;
+  var progressNote = document.getElementById('progress-note');
+  var choice = document.getElementById('choice');
+  var storage = null;
+  var progressVersion = '';
+  var keptKeys = '';
+  var keptRaw = null;
+  var saidCannotKeep = false;
+  var choosing = null;  // while the choice is shown: answers it
+
+  // One line above the picture; it goes away by itself after a while, or
+  // at a click, so that it never keeps the top of the picture hidden.
+  var noteTimer = 0;
+  function note(text) {
+    progressNote.textContent = text;
+    progressNote.hidden = false;
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(function () {
+      progressNote.hidden = true;
+    }, 15000);
+  }
+  progressNote.addEventListener('click', function () {
+    progressNote.hidden = true;
+    canvas.focus({ preventScroll: true });
+  });
+  function cannotKeep() {
+    storage = null;
+    if (saidCannotKeep) return;
+    saidCannotKeep = true;
+    note('この画面では進み具合を保存できません。レッスンはこのまま続けられますが、閉じると最初からになります。');
+  }
+  function openStorage() {
+    try {
+      var s = window.localStorage;
+      if (!s) return null;
+      var probe = PROGRESS_KEY + ':probe';
+      s.setItem(probe, '1');
+      s.removeItem(probe);
+      return s;
+    } catch (e) {
+      return null;
+    }
+  }
+  // Kept progress that cannot be continued is set aside, not lost.
+  function setAside(raw, why) {
+    try {
+      storage.setItem(PROGRESS_KEY + ':set-aside', raw);
+      storage.removeItem(PROGRESS_KEY);
+    } catch (e) {
+      try {
+        storage.removeItem(PROGRESS_KEY);
+      } catch (e2) {
+        // Nothing more to try.
+      }
+    }
+    note(why + '最初から始めます。');
+  }
+  function parseKept(raw) {
+    try {
+      var kept = JSON.parse(raw);
+      if (!kept || typeof kept !== 'object' || typeof kept.version !== 'string' ||
+          typeof kept.keys !== 'string' || typeof kept.wait !== 'number' ||
+          kept.wait !== Math.floor(kept.wait) || kept.wait < 1) return null;
+      return kept;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function choose(version) {
+    progressVersion = version;
+    storage = openStorage();
+    if (!storage) {
+      cannotKeep();
+      return Promise.resolve(0);
+    }
+    try {
+      keptRaw = storage.getItem(PROGRESS_KEY);
+    } catch (e) {
+      cannotKeep();
+      return Promise.resolve(0);
+    }
+    if (keptRaw === null) return Promise.resolve(0);
+    var kept = parseKept(keptRaw);
+    if (!kept) {
+      setAside(keptRaw, '保存されていた進み具合が読み取れないため、');
+      return Promise.resolve(0);
+    }
+    if (kept.version !== version) {
+      setAside(keptRaw, '保存されていた進み具合は別の版の教材のものなので、');
+      return Promise.resolve(0);
+    }
+    // Kept at the title screen: nothing to continue.
+    if (kept.keys === '') return Promise.resolve(0);
+    keptKeys = kept.keys;
+    // Nothing is lost by closing the page while it asks.
+    var asked = askBeforeLeaving;
+    askBeforeLeaving = false;
+    canvas.setAttribute('data-state', 'choosing');
+    choice.hidden = false;
+    document.getElementById('resume').focus({ preventScroll: true });
+    return new Promise(function (resolve) {
+      choosing = function (resume) {
+        choosing = null;
+        choice.hidden = true;
+        askBeforeLeaving = asked;
+        canvas.setAttribute('data-state', 'busy');
+        canvas.focus({ preventScroll: true });
+        resolve(resume ? kept.wait : 0);
+      };
+    });
+  }
+  document.getElementById('resume').addEventListener('click', function () {
+    if (choosing) choosing(true);
+  });
+  document.getElementById('restart').addEventListener('click', function () {
+    if (choosing) choosing(false);
+  });
+
+  var progress = {
+    choose: choose,
+    keptLength: function () {
+      return lengthBytesUTF8(keptKeys);
+    },
+    keptKeys: function (out, capacity) {
+      stringToUTF8(keptKeys, out, capacity);
+    },
+    unreadable: function () {
+      setAside(keptRaw, '保存されていた進み具合が読み取れないため、');
+    },
+    keep: function (keys, wait) {
+      if (!storage) return;
+      try {
+        storage.setItem(PROGRESS_KEY, JSON.stringify({ version: progressVersion, wait: wait, keys: keys }));
+      } catch (e) {
+        cannotKeep();
+      }
+    },
+    forget: function () {
+      if (!storage) return;
+      try {
+        storage.removeItem(PROGRESS_KEY);
+      } catch (e) {
+        // Nothing is kept that could be continued wrongly: the farewell's
+        // progress replays to the farewell.
+      }
+    },
+  };
+
   // --- leaving by accident ------------------------------------------------
-  // A diagram shown alone keeps no score: nothing to lose by leaving it.
-  var askBeforeLeaving = !options.diagram && !failed;
+  // A diagram shown alone, or the lesson started at a frame, keeps no
+  // score: nothing to lose by leaving it. The lesson itself can be
+  // continued where it was (browsers show their own words for this
+  // question; those that show the page's are told so).
+  var askBeforeLeaving = !options.diagram && !options.frame && !failed;
   window.addEventListener('beforeunload', function (event) {
     if (!askBeforeLeaving) return;
     event.preventDefault();
-    event.returnValue = '';
+    event.returnValue = storage ? '進み具合は保存されています。次は続きから始められます。' : '';
   });
 
   // --- the lesson's progress, for the pupil and for tests -----------------
@@ -443,6 +626,7 @@ var MorvalixPage = (function () {
 
   return {
     options: options,
+    progress: progress,
     present: present,
     sleep: sleep,
     waitForKey: waitForKey,

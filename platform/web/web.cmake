@@ -59,10 +59,9 @@ set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug i
 add_compile_options(${WEB_OPTIMIZE})
 
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
-# The key rules and the picture's fit are the window's too.
-file(GLOB PLATFORM_COMMON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/common/*.cpp)
-add_library(morvalix_platform_common STATIC ${PLATFORM_COMMON_SOURCES})
-target_link_libraries(morvalix_platform_common PUBLIC morvalix_display)
+# The key rules, the picture's fit, the KEYS text and the kept progress are
+# the window's too.
+include(${CMAKE_SOURCE_DIR}/cmake/platform_common.cmake)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
 add_executable(morvalix_web ${WEB_SOURCES})

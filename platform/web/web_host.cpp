@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -25,9 +26,13 @@
 #include "display/keys.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "platform/common/content_version.h"
 #include "platform/common/key_translation.h"
+#include "platform/common/keys_text.h"
+#include "platform/common/progress.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
+#include "lesson/frame_start.h"
 #include "lesson/lesson_state.h"
 
 // --- the page's side (page.js defines the MorvalixPage object) ----------------
@@ -68,6 +73,26 @@ EM_JS(void, mvxDiagramName, (char* out, int capacity), {
 // forms there are.
 EM_JS(void, mvxRefuseAddress, (const char* message), { MorvalixPage.refuseAddress(UTF8ToString(message)); });
 
+// The text after #frame= (UTF-8 into `out`), empty for the whole lesson.
+EM_JS(void, mvxFrameText, (char* out, int capacity), { stringToUTF8(MorvalixPage.options.frame, out, capacity); });
+
+// The pupil's progress in the page's storage (page.js). With progress of
+// this version kept, the page offers to continue: resolves with the number
+// of the wait it was kept at when the pupil continues, 0 otherwise (none
+// kept, none readable, starting again, or no storage).
+EM_ASYNC_JS(int, mvxChooseProgress, (const char* version), {
+  return await MorvalixPage.progress.choose(UTF8ToString(version));
+});
+// The kept keys as UTF-8: their length in bytes, then the text into `out`.
+EM_JS(int, mvxKeptKeysLength, (), { return MorvalixPage.progress.keptLength(); });
+EM_JS(void, mvxKeptKeys, (char* out, int capacity), { MorvalixPage.progress.keptKeys(out, capacity); });
+// The kept keys are no KEYS text after all: set them aside.
+EM_JS(void, mvxKeptUnreadable, (), { MorvalixPage.progress.unreadable(); });
+EM_JS(void, mvxKeepProgress, (const char* keys, int wait), {
+  MorvalixPage.progress.keep(UTF8ToString(keys), wait);
+});
+EM_JS(void, mvxForgetProgress, (), { MorvalixPage.progress.forget(); });
+
 namespace morvalix {
 namespace {
 
@@ -83,10 +108,13 @@ class WebHost final : public Host {
  public:
   explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {}
 
+  // The ProgressHost in front of this one, which numbers the waits as an
+  // uninterrupted run does, also after continuing kept progress.
+  void numberedBy(const ProgressHost& progress) { numbering_ = &progress; }
+
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    ++waits_;
     show(screen, instant_);
-    mvxWaiting(textLayer(screen).c_str(), waits_, kind == WaitKind::Farewell ? 1 : 0);
+    mvxWaiting(textLayer(screen).c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
     for (;;) {
       pumpKeys(keys);
       if (!keys.empty()) break;
@@ -134,7 +162,7 @@ class WebHost final : public Host {
 
   bool instant_;
   std::vector<std::uint32_t> pixels_;
-  int waits_ = 0;
+  const ProgressHost* numbering_ = nullptr;
   bool shown_ = false;
   std::uint64_t shownVersion_ = 0;
   double lastShownAt_ = 0;
@@ -151,12 +179,49 @@ int main() {
   if (diagramName[0] != '\0' && !(diagram = diagramByName(diagramName))) {
     mvxRefuseAddress(("このページのアドレスの #diagram=" + std::string(diagramName) +
                       " は使えません。使えるのは #diagram=NAME (NAME は " + diagramNameList() +
-                      ") と #instant で、& か , でつなげます (例: #diagram=hiv&instant)。")
+                      ")、#frame=N と #instant で、& か , でつなげます (例: #diagram=hiv&instant)。")
                          .c_str());
     return 2;  // as the program's command line answers a bad argument
   }
+  char frameText[16];
+  mvxFrameText(frameText, sizeof frameText);
+  std::optional<int> frame;
+  if (frameText[0] != '\0') {
+    char* end = nullptr;
+    const long number = std::strtol(frameText, &end, 10);
+    const FrameScript& script = lessonFrameScript();
+    if (diagram || *end != '\0' || number < 1 || number > kMaxFrameNumber ||
+        !startableFrame(script, static_cast<int>(number))) {
+      mvxRefuseAddress(("このページのアドレスの #frame=" + std::string(frameText) +
+                        " は使えません。使えるフレームの番号は " + frameNumberList(script) +
+                        " です (例: #frame=57)。#diagram=NAME とはいっしょに使えません。")
+                           .c_str());
+      return 2;  // as the program's command line answers a bad argument
+    }
+    frame = static_cast<int>(number);
+  }
+  // A diagram alone or a lesson started at a frame keeps no progress.
+  const bool keepsProgress = !diagram && !frame;
   WebHost host(mvxInstant() != 0);
-  Screen screen(host);
+  ProgressHost progress(
+      host,
+      [keepsProgress](const Progress& now) {
+        if (keepsProgress) mvxKeepProgress(now.keys.c_str(), now.wait);
+      },
+      [keepsProgress] {
+        if (keepsProgress) mvxForgetProgress();
+      });
+  host.numberedBy(progress);
+  if (keepsProgress) {
+    if (const int wait = mvxChooseProgress(std::string(lessonContentVersion()).c_str()); wait > 0) {
+      std::string text(static_cast<std::size_t>(mvxKeptKeysLength()) + 1, '\0');
+      mvxKeptKeys(text.data(), static_cast<int>(text.size()));
+      text.pop_back();
+      if (auto keys = parseKeys(text)) progress.resume(std::move(*keys), wait);
+      else mvxKeptUnreadable();
+    }
+  }
+  Screen screen(progress);
   LessonDiagrams diagrams;
   if (diagram) {
     // One diagram alone, as the teacher's kit shows it in class.
@@ -164,7 +229,9 @@ int main() {
   } else {
     LessonState state;
     Lesson lesson{screen, state, lessonFrameScript(), diagrams};
-    runLesson(lesson);
+    if (frame) runLessonFromFrame(lesson, *frame);
+    else runLesson(lesson);
+    progress.finish();
   }
   host.finish();
   return 0;

@@ -304,6 +304,21 @@ TEST_F(WrittenHandout, ShowsEachFramesFirstScreenOfARightAtOnceRun) {
 
 // --- the folder -----------------------------------------------------------------
 
+TEST_F(WrittenHandout, NamesTheAddressThatOpensEachFrameAndDiagram) {
+  for (const Frame& frame : lessonFrameScript()) {
+    const std::string n = std::to_string(frame.number);
+    EXPECT_NE(frameSection(frame.number).find("<code>morvalix.html#frame=" + n + "</code>"), std::string::npos) << n;
+  }
+  for (const DiagramInfo& info : kDiagrams) {
+    const std::string_view name = info.name;
+    const std::string id = "<section class=\"diagram\" id=\"diagram-" + std::string(name) + "\">";
+    const auto start = html_.find(id);
+    ASSERT_NE(start, std::string::npos) << name;
+    const std::string section = html_.substr(start, html_.find("</section>", start) - start);
+    EXPECT_NE(section.find("<code>morvalix.html#diagram=" + std::string(name) + "</code>"), std::string::npos) << name;
+  }
+}
+
 TEST(HandoutFolder, RefusesAFolderThatHoldsSomethingElse) {
   TestFolder folder("handout-refuse");
   fs::create_directories(folder.path() / "full");

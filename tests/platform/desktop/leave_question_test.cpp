@@ -167,6 +167,53 @@ TEST(LeaveQuestion, KeysMoveTheMarkAndAnswer) {
   }
 }
 
+TEST(ResumeQuestion, OpensOnContinuingAndEscapeContinues) {
+  // Left is 続きから, right 最初から: Y and Return at once continue, N starts
+  // again, Escape loses nothing whichever is marked.
+  using In = QuestionInput;
+  const auto Resume = LeaveChoice::Leave;
+  const auto Restart = LeaveChoice::Stay;
+  struct Case {
+    std::vector<In> inputs;
+    LeaveChoice answer;
+  };
+  const Case cases[] = {
+      {{In::Confirm}, Resume},        {{In::Yes}, Resume},
+      {{In::No}, Restart},            {{In::Cancel}, Resume},
+      {{In::Right, In::Cancel}, Resume}, {{In::Right, In::Confirm}, Restart},
+      {{In::Toggle, In::Confirm}, Restart}, {{In::Right, In::Yes}, Resume},
+  };
+  for (const Case& c : cases) {
+    LeaveQuestion question(LeaveChoice::Leave);
+    EXPECT_EQ(question.marked(), Resume);
+    std::optional<LeaveChoice> answer;
+    for (In input : c.inputs) answer = question.take(input);
+    EXPECT_EQ(answer, c.answer) << "case " << (&c - cases);
+  }
+}
+
+TEST(QuestionTexts, EachFitsTheBoxAndItsChoicesLieInsideApart) {
+  for (const QuestionTexts* texts : {&kLeaveQuestion, &kLeaveUnkeptQuestion, &kResumeQuestion}) {
+    SCOPED_TRACE(std::string(texts->question));
+    const PixelRect box = leaveQuestionBox();
+    EXPECT_LE(textWidth(texts->question) * kCellWidth, box.w - 16);
+    const PixelRect left = leaveChoiceRect(LeaveChoice::Leave, *texts);
+    const PixelRect right = leaveChoiceRect(LeaveChoice::Stay, *texts);
+    EXPECT_GE(left.x, box.x + 4);
+    EXPECT_LE(right.x + right.w, box.x + box.w - 4);
+    EXPECT_LT(left.x + left.w, right.x);
+    EXPECT_EQ(leaveChoiceAt(left.x + 1, left.y + 1, *texts), LeaveChoice::Leave);
+    EXPECT_EQ(leaveChoiceAt(right.x + 1, right.y + 1, *texts), LeaveChoice::Stay);
+    // Every character is in the lesson's glyphs, as the window draws them.
+    for (char32_t ch : toUtf32(std::string(texts->question) + std::string(texts->left) + std::string(texts->right))) {
+      EXPECT_TRUE(findGlyph(ch).has_value()) << toUtf8(ch);
+    }
+  }
+  // The leave question tells whether the lesson can be continued.
+  EXPECT_NE(std::string_view(kLeaveQuestionText).find("続きから"), std::string_view::npos);
+  EXPECT_NE(std::string_view(kLeaveUnkeptQuestionText).find("残りません"), std::string_view::npos);
+}
+
 TEST(LeaveQuestion, ClicksChooseWhatLiesUnderThem) {
   const PixelRect leave = leaveChoiceRect(LeaveChoice::Leave);
   const PixelRect stay = leaveChoiceRect(LeaveChoice::Stay);

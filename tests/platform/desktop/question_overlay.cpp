@@ -1,9 +1,10 @@
 // For the window test: the leave question as the window must show it over a
 // picture of the lesson, and where its choices lie.
 //
-//   morvalix_question_overlay IN.ppm leave|stay OUT.ppm
+//   morvalix_question_overlay IN.ppm leave|stay OUT.ppm [kept|unkept|resume]
 //       IN (a binary 640 x 400 PPM) with the question over it, the given
-//       choice marked
+//       choice (left or right) marked: the leave question while progress is
+//       kept (the default) or where it cannot be, or the resume question
 //   morvalix_question_overlay --choices
 //       the centre of each choice in pixels of the picture: "leave X Y",
 //       "stay X Y"
@@ -63,16 +64,21 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (args.size() != 3 || (args[1] != "leave" && args[1] != "stay")) {
-    std::cerr << "usage: morvalix_question_overlay IN.ppm leave|stay OUT.ppm | --choices\n";
+  const std::string variant = args.size() == 4 ? args[3] : "kept";
+  if (args.size() < 3 || args.size() > 4 || (args[1] != "leave" && args[1] != "stay") ||
+      (variant != "kept" && variant != "unkept" && variant != "resume")) {
+    std::cerr << "usage: morvalix_question_overlay IN.ppm leave|stay OUT.ppm [kept|unkept|resume] | --choices\n";
     return 2;
   }
+  const morvalix::QuestionTexts& texts = variant == "unkept" ? morvalix::kLeaveUnkeptQuestion
+                                         : variant == "resume" ? morvalix::kResumeQuestion
+                                                               : morvalix::kLeaveQuestion;
   std::vector<std::uint32_t> pixels;
   if (!readPpm(args[0], pixels)) {
     std::cerr << "morvalix_question_overlay: " << args[0] << " is not a 640 x 400 binary PPM\n";
     return 2;
   }
-  morvalix::drawLeaveQuestion(pixels.data(), args[1] == "leave" ? LeaveChoice::Leave : LeaveChoice::Stay);
+  morvalix::drawLeaveQuestion(pixels.data(), args[1] == "leave" ? LeaveChoice::Leave : LeaveChoice::Stay, texts);
   if (!writePpm(args[2], pixels)) {
     std::cerr << "morvalix_question_overlay: cannot write " << args[2] << '\n';
     return 2;

@@ -57,6 +57,11 @@ trap cleanup EXIT
 # end of the process is theirs, not a leak of the program. Their list is not
 # printed, so that standard error holds only the program's own lines.
 printf 'leak:libdbus-1.so\nleak:libX11.so\n' >"$work/lsan.supp"
+# The window keeps the pupil's progress under XDG_STATE_HOME: the test's own
+# folder, never the machine's. Every window starts with --fresh (no question
+# about kept progress) but those of the progress checks.
+export XDG_STATE_HOME="$work/state"
+window_args=(--fresh)
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp:print_suppressions=0"
 
 fail() {
@@ -98,8 +103,8 @@ repeat() {  # repeat N WORD
 }
 
 # The session is run first to write down the lesson's keys for the replay
-# ("plan"), then against the window ("play"), and again only as far as the
-# wait `target` ("upto").
+# ("plan"), then against the window ("play"), again only as far as the
+# wait `target` ("upto"), or only from the wait `target` on ("from").
 mode=plan
 count=0
 target=0
@@ -111,6 +116,7 @@ press() {  # press KEY... : keys for the lesson
       plan) keychar "$key" >>"$work/keys" ;;
       play) batch+=("$key") ;;
       upto) if [ $count -lt $((target - 1)) ]; then batch+=("$key"); fi ;;
+      from) if [ $count -ge $((target - 1)) ]; then batch+=("$key"); fi ;;
     esac
     count=$((count + 1))
   done
@@ -174,9 +180,11 @@ expect() {  # expect WHAT : the window shows the replay's picture at this wait
   case $mode in
     plan) return 0 ;;
     upto) [ $((count + 1)) -le $target ] || return 0 ;;
+    from) [ $((count + 1)) -ge $target ] || return 0 ;;
   esac
   await_picture "$(expected)" "$1"
-  [ $mode = upto ] || note "$1 (wait $((count + 1)))"
+  [ $mode = play ] && note "$1 (wait $((count + 1)))"
+  return 0
 }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -222,7 +230,7 @@ children() { grep -l "^PPid:[[:space:]]*$pid\$" /proc/[0-9]*/status 2>/dev/null;
 
 start_window() {  # start_window [SCALE]
   rm -f "$work/pid" "$work/status"
-  perl -e "$runner" "$work/pid" "$work/status" "$bin" --scale "${1:-1}" 2>"$work/stderr" &
+  perl -e "$runner" "$work/pid" "$work/status" "$bin" --scale "${1:-1}" "${window_args[@]}" 2>"$work/stderr" &
   runner_pid=$!
   local deadline=$((SECONDS + 10))
   while [ ! -f "$work/pid" ]; do
@@ -476,6 +484,105 @@ xdotool key ctrl+q
 await_exit 0 "Ctrl+Q on the farewell page closes at once"
 
 leave_question_leaves
+
+# --- progress: kept at every wait, continued exactly where it was -------------
+progress_file() { ls "$work/state/morvalix/"progress-*.keys 2>/dev/null | head -1; }
+convert -size 640x400 xc:black -depth 8 "ppm:$work/black.ppm"
+"$overlay" "$work/black.ppm" leave "$work/resume.ppm" resume && convert "$work/resume.ppm" "png:$work/q-resume.png" ||
+  fail "cannot draw the resume question"
+window_args=()
+rm -rf "$work/state"
+# Stopped amid the immune response, keys typed ahead as a pupil types them.
+mode=upto
+target=$flash_wait
+start_window
+session
+count=$((target - 1))
+mode=play
+expect "the immune response, before leaving"
+question_pictures "$(expected)"
+ask "the leave question says the lesson can be continued"
+xdotool key y
+await_exit 0 "leaving amid the immune response"
+kept=$(progress_file)
+[ -n "$kept" ] || fail "no progress file in $work/state/morvalix after leaving"
+rm -rf "$work/kept-shots"
+"$bin" --replay "$kept" --shots "$work/kept-shots" >"$work/kept-transcript" || fail "the progress file does not replay"
+same "$work/kept-shots/$(printf '%06d' "$target").png" "$(expected)" &&
+  [ ! -e "$work/kept-shots/$(printf '%06d' $((target + 1))).png" ] ||
+  fail "the progress file does not replay to the wait it was kept at"
+note "the progress file is KEYS that replays to the wait it was kept at ($(basename "$kept"))"
+start_window
+await_picture "$work/q-resume.png" "with kept progress the window asks first, 続きから marked"
+xdotool key Return
+count=$((target - 1))
+await_picture "$(expected)" "続きから continues at the very wait"
+note "続きから continues at the very wait"
+mode=from
+session
+mode=play
+xdotool key ctrl+q
+await_exit 0 "the continued lesson reaches the farewell as the replay; Ctrl+Q there closes at once"
+[ -z "$(progress_file)" ] || fail "the farewell left the progress file $(progress_file)"
+note "the continued lesson goes on as the replay to the farewell, which removes the progress"
+# 最初から (N, or n after moving the mark) and --fresh start at the title
+# and replace the kept progress.
+for how in N marks-then-n fresh; do
+  window_args=()
+  start_window
+  count=0
+  expect "the title screen"
+  xdotool key Return
+  count=1
+  expect "frame 2"
+  xdotool key ctrl+q y
+  await_exit 0 "leaving at frame 2"
+  [ "$(wc -c <"$(progress_file)")" = 1 ] || fail "the progress at frame 2 is not one Return"
+  if [ "$how" = fresh ]; then
+    window_args=(--fresh)
+    start_window
+  else
+    start_window
+    await_picture "$work/q-resume.png" "the resume question"
+    if [ "$how" = N ]; then xdotool key N; else xdotool key Right Tab Left n; fi
+  fi
+  count=0
+  expect "the title screen"
+  xdotool key ctrl+q y
+  await_exit 0 "leaving at the title"
+  [ "$(wc -c <"$(progress_file)")" = 0 ] || fail "$how: the kept progress was not replaced"
+  note "$how starts at the title and replaces the kept progress"
+done
+# Where progress cannot be kept: one line, the lesson as before, and the
+# leave question says that the result is lost.
+echo "not a folder" >"$work/not-a-folder"
+XDG_STATE_HOME="$work/not-a-folder/state"
+window_args=()
+start_window
+count=0
+expect "the title screen, with no place for progress"
+question_pictures "$(expected)"
+for choice in stay leave; do
+  "$overlay" "$work/under.ppm" "$choice" "$work/question.ppm" unkept && convert "$work/question.ppm" "png:$work/q-$choice.png" ||
+    fail "cannot draw the question"
+done
+ask "the leave question says that the result is lost"
+xdotool key y
+await_exit 0 "leaving where no progress can be kept"
+[ "$(grep -c . "$work/stderr")" = 1 ] && grep -q 'cannot keep the progress' "$work/stderr" ||
+  fail "no progress: standard error should be one line saying so: $(cat "$work/stderr")"
+[ "$(cat "$work/not-a-folder")" = "not a folder" ] || fail "the file in the way was changed"
+note "no place for progress: $(cat "$work/stderr")"
+XDG_STATE_HOME="$work/state"
+# A frame for the class: its first screen at once, and leaving never asks.
+mkdir "$work/frame-shots"
+"$bin" --replay - --frame 57 --shots "$work/frame-shots" </dev/null >/dev/null || fail "--replay --frame 57 failed"
+window_args=(--frame 57)
+start_window
+await_picture "$work/frame-shots/000001.png" "--frame 57 shows frame 57 first"
+xdotool key ctrl+q
+await_exit 0 "--frame 57: Ctrl+Q closes at once"
+window_args=(--fresh)
 
 # --- without a window manager: the scale, and no window beyond the screen -----
 # The window manager's frame would not fit a window of 1280 x 800 on this
