@@ -1,6 +1,7 @@
 // Helpers of the browser test: the native replay as the reference, PNG
-// pictures as RGBA, Debian's Chromium driven by playwright-core, and a guard
-// that fails a test the moment the page reports an error or the wasm aborts.
+// pictures as RGBA, what the pupil sees at a wait as read in the page (in any
+// engine), Debian's Chromium driven by playwright-core, and a guard that fails
+// a test the moment the page reports an error or the wasm aborts.
 
 'use strict';
 const { execFileSync } = require('node:child_process');
