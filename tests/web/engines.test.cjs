@@ -104,8 +104,9 @@ describe('three engines', { concurrency: true }, () => {
     const skip = present.includes(name) ? false : `${name} is not installed (see run.sh)`;
     describe(name, { skip, concurrency: 1 }, () => {
       let engine;
-      const started = Date.now();
+      let started;
       before(async () => {
+        started = Date.now();
         engine = await step(engines.open(name, { width: 1366, height: 768 }), 60000, `starting ${name}`);
       });
       after(async () => {
