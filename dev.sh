@@ -17,6 +17,10 @@ packages=(
   xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
   clang libclang-rt-14-dev
   emscripten nodejs chromium
+  # The browser test's other engines: Firefox ESR, and WebKitGTK's WebDriver
+  # with MiniBrowser (in libwebkit2gtk-4.1-0), run under Xvfb, its clipboard
+  # read with xclip.
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0
 )
 # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's
 # npm package would fight.

@@ -365,6 +365,22 @@ var MorvalixPage = (function () {
     }
   }
   copyButton.addEventListener('click', copyText);
+  // A selection inside the hidden text copies as exactly those characters of
+  // the text layer: left to themselves, Firefox and WebKit copy the line feed
+  // that only keeps the empty last row.
+  document.addEventListener('copy', function (event) {
+    var selection = window.getSelection();
+    if (!event.clipboardData || !selection.rangeCount) return;
+    var range = selection.getRangeAt(0);
+    if (!textMirror.contains(range.commonAncestorContainer)) return;
+    var at = function (node, offset) {
+      // The mirror holds one text node: an offset in the mirror counts nodes.
+      return node === textMirror ? (offset === 0 ? 0 : layerText.length) : Math.min(offset, layerText.length);
+    };
+    event.clipboardData.setData('text/plain', layerText.slice(at(range.startContainer, range.startOffset),
+                                                              at(range.endContainer, range.endOffset)));
+    event.preventDefault();
+  });
 
   // --- the pupil's progress -------------------------------------------------
   // At every wait the lesson hands over the keys typed so far (KEYS text,

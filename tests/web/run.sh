@@ -1,24 +1,55 @@
 #!/usr/bin/env bash
 # The browser test: drives the lesson's page (build-web/morvalix.html) in
-# Debian's Chromium with playwright-core, pinned in package-lock.json and
-# installed by `npm ci` into WORK, and compares it with the native replay.
+# Debian's Chromium (playwright-core), Firefox ESR (puppeteer-core over
+# WebDriver BiDi) and WebKitGTK (WebKitWebDriver and MiniBrowser under Xvfb),
+# with the npm libraries pinned in package-lock.json and installed by
+# `npm ci` into WORK, and compares it with the native replay.
 #   tests/web/run.sh NATIVE_MORVALIX PAGE WORK
-# Exits 77 (skipped) when Chromium, node or the page is missing.
+# With CI set (CI=true, as CI services set it), a missing browser, node or
+# page fails the test. Otherwise the test is skipped (status 77) without node
+# or the page, and an engine that is missing is skipped with a line saying so.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 native=$(realpath "$1")
 page=$(realpath -m "$2")
 work=$(realpath -m "$3")
 
-skip() { echo "skipped: $*"; exit 77; }
-command -v node >/dev/null || skip "node is missing"
-command -v npm >/dev/null || skip "npm is missing"
-browser=$(command -v chromium || true)
-[ -n "$browser" ] || skip "chromium is missing (Debian's chromium package)"
-[ -f "$page" ] || skip "$page is missing (build it with ./dev.sh web)"
+in_ci() { [ -n "${CI:-}" ] && [ "${CI}" != false ] && [ "${CI}" != 0 ]; }
+missing() {
+  if in_ci; then
+    echo "failed: $* (CI is set: everything the browser test needs must be there; ./dev.sh installs it)"
+    exit 1
+  fi
+  echo "skipped: $*"
+  exit 77
+}
+command -v node >/dev/null || missing "node is missing"
+command -v npm >/dev/null || missing "npm is missing"
+[ -f "$page" ] || missing "$page is missing (build it with ./dev.sh web)"
+
+# The engines there are; each one missing is named.
+engines=()
+lacking=()
+chromium=$(command -v chromium || true)
+if [ -n "$chromium" ]; then engines+=(chromium); else lacking+=("chromium (Debian's chromium package)"); fi
+firefox=$(command -v firefox-esr || true)
+if [ -n "$firefox" ]; then engines+=(firefox); else lacking+=("firefox (Debian's firefox-esr package)"); fi
+minibrowser=$(ls /usr/lib/*/webkit2gtk-4.1/MiniBrowser 2>/dev/null | head -n 1 || true)
+webkit_lacks=()
+command -v WebKitWebDriver >/dev/null || webkit_lacks+=(webkit2gtk-driver)
+[ -n "$minibrowser" ] || webkit_lacks+=(libwebkit2gtk-4.1-0)
+command -v Xvfb >/dev/null || webkit_lacks+=(xvfb)
+command -v xclip >/dev/null || webkit_lacks+=(xclip)
+if [ ${#webkit_lacks[@]} -eq 0 ]; then engines+=(webkit); else lacking+=("webkit (Debian's ${webkit_lacks[*]})"); fi
+for engine in "${lacking[@]}"; do
+  in_ci && missing "the engine $engine is missing"
+  echo "skipped: the engine $engine is missing"
+done
+[ ${#engines[@]} -gt 0 ] || missing "no browser engine is installed"
 
 mkdir -p "$work"
-if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules/playwright-core" ]; then
+if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work/node_modules/playwright-core" ] ||
+   [ ! -d "$work/node_modules/puppeteer-core" ]; then
   cp "$here/package.json" "$here/package-lock.json" "$work/"
   (cd "$work" && npm ci --no-audit --no-fund --loglevel=error)
 fi
@@ -26,9 +57,19 @@ fi
 export MORVALIX_NATIVE=$native
 export MORVALIX_PAGE=$page
 export MORVALIX_SITE=$(dirname "$page")/site
-export MORVALIX_CHROMIUM=$browser
+export MORVALIX_CHROMIUM=$chromium
+export MORVALIX_FIREFOX=$firefox
+export MORVALIX_MINIBROWSER=$minibrowser
+export MORVALIX_ENGINES="${engines[*]}"
 export MORVALIX_NODE_MODULES=$work/node_modules
 export MORVALIX_SOURCE=$here/../..
-# playwright-core must not fetch a browser of its own.
+# playwright-core and puppeteer-core must not fetch a browser of their own.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-exec node --test "$here/lesson.test.cjs" "$here/site.test.cjs" "$here/edges.test.cjs" "$here/progress.test.cjs"
+export PUPPETEER_SKIP_DOWNLOAD=1
+tests=("$here/engines.test.cjs")
+# The page's own features (the keypad, the fit table, the site offline and
+# its updates, the address's edges, kept progress, errors, hidden tabs) in
+# Chromium, through playwright's device emulation.
+[ -n "$chromium" ] && tests=("$here/lesson.test.cjs" "$here/site.test.cjs" "$here/edges.test.cjs"
+                              "$here/progress.test.cjs" "${tests[@]}")
+exec node --test "${tests[@]}"

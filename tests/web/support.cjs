@@ -1,6 +1,7 @@
 // Helpers of the browser test: the native replay as the reference, PNG
-// pictures as RGBA, Debian's Chromium driven by playwright-core, and a guard
-// that fails a test the moment the page reports an error or the wasm aborts.
+// pictures as RGBA, what the pupil sees at a wait as read in the page (in any
+// engine), Debian's Chromium driven by playwright-core, and a guard that fails
+// a test the moment the page reports an error or the wasm aborts.
 
 'use strict';
 const { execFileSync } = require('node:child_process');
@@ -184,63 +185,72 @@ function watch(page) {
   return { guard, failed };
 }
 
-// Resolves in the page when the lesson has reached wait `n` (or finished, or
-// failed), with what the pupil sees then: the live region's text and a
-// digest of the canvas's pixels.
+// Runs in the page (in any engine): resolves when the lesson has reached
+// wait `n` (or finished, or failed), with what the pupil sees then: the live
+// region's text and a digest of the canvas's pixels.
+async function seenInPage(n) {
+  const canvas = document.getElementById('screen');
+  const state = () => canvas.getAttribute('data-state');
+  const ready = () =>
+    (state() === 'waiting' && Number(canvas.getAttribute('data-waits')) >= n) ||
+    state() === 'finished' ||
+    state() === 'failed';
+  if (!ready()) {
+    await new Promise((resolve) => {
+      const observer = new MutationObserver(() => {
+        if (ready()) {
+          observer.disconnect();
+          resolve();
+        }
+      });
+      observer.observe(canvas, { attributes: true });
+    });
+  }
+  if (state() === 'failed') throw new Error(`the page failed: ${document.getElementById('failure').textContent}`);
+  const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
+  const digest = await crypto.subtle.digest('SHA-256', pixels);
+  const mirror = document.getElementById('text');
+  const selection = getSelection();
+  const selectMirror = () => {
+    const range = document.createRange();
+    range.selectNodeContents(mirror);
+    selection.removeAllRanges();
+    selection.addRange(range);
+  };
+  // What selecting the live region gives as a string.
+  selectMirror();
+  const text = selection.toString();
+  // What copying that selection puts on the clipboard: the page's own copy
+  // handler's text, or else the selection as the engine copies it.
+  const event = new ClipboardEvent('copy', { bubbles: true, cancelable: true, clipboardData: new DataTransfer() });
+  mirror.dispatchEvent(event);
+  const copied = event.defaultPrevented ? event.clipboardData.getData('text/plain') : selection.toString();
+  selection.removeAllRanges();
+  return {
+    state: state(),
+    waits: Number(canvas.getAttribute('data-waits')),
+    text,
+    copied,
+    digest: Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
+  };
+}
+
 async function reach(page, guard, n) {
-  return guard(
-    page.evaluate(async (n) => {
-      const canvas = document.getElementById('screen');
-      const state = () => canvas.getAttribute('data-state');
-      const ready = () =>
-        (state() === 'waiting' && Number(canvas.getAttribute('data-waits')) >= n) ||
-        state() === 'finished' ||
-        state() === 'failed';
-      if (!ready()) {
-        await new Promise((resolve) => {
-          const observer = new MutationObserver(() => {
-            if (ready()) {
-              observer.disconnect();
-              resolve();
-            }
-          });
-          observer.observe(canvas, { attributes: true });
-        });
-      }
-      if (state() === 'failed') throw new Error(`the page failed: ${document.getElementById('failure').textContent}`);
-      const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
-      const digest = await crypto.subtle.digest('SHA-256', pixels);
-      return {
-        state: state(),
-        waits: Number(canvas.getAttribute('data-waits')),
-        // What selecting the live region and copying it gives.
-        text: (() => {
-          const range = document.createRange();
-          range.selectNodeContents(document.getElementById('text'));
-          const selection = getSelection();
-          selection.removeAllRanges();
-          selection.addRange(range);
-          const copied = selection.toString();
-          selection.removeAllRanges();
-          return copied;
-        })(),
-        digest: Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
-      };
-    }, n),
-    120000,
-    `reaching wait ${n}`,
-  );
+  return guard(page.evaluate(seenInPage, n), 120000, `reaching wait ${n}`);
+}
+
+// Runs in the page: the canvas's pixels as base64, for a report of where
+// they differ.
+function canvasPixelsInPage() {
+  const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+  let text = '';
+  for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+  return btoa(text);
 }
 
 // The canvas's pixels, for a report of where they differ.
 async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return btoa(text);
-  });
-  return Buffer.from(base64, 'base64');
+  return Buffer.from(await page.evaluate(canvasPixelsInPage), 'base64');
 }
 
 function describeDifference(actual, expected) {
@@ -259,16 +269,33 @@ function describeDifference(actual, expected) {
   return `${count} pixels differ, the first at (${x}, ${y}): page ${at(actual)}, replay ${at(expected)}`;
 }
 
-// Compares what the page shows at a wait with the replay's picture and text.
-async function expectSameAsReplay(assert, page, seen, reference, record) {
-  const expected = decodePng(reference.shot(record.wait));
-  assert.equal(expected.width, WIDTH);
-  assert.equal(expected.height, HEIGHT);
-  if (seen.digest !== sha256(expected.rgba)) {
-    const actual = await canvasPixels(page);
-    assert.fail(`wait ${record.wait} (frame ${record.frame}): ${describeDifference(actual, expected.rgba)}`);
+// The digest of a replay picture's pixels, decoded once for each distinct
+// file: most waits of a lesson show a picture seen before.
+const pixelDigests = new Map();
+function pixelDigestOf(file) {
+  const bytes = fs.readFileSync(file);
+  const key = sha256(bytes);
+  if (!pixelDigests.has(key)) {
+    const picture = decodePng(file);
+    if (picture.width !== WIDTH || picture.height !== HEIGHT) throw new Error(`${file} is ${picture.width} x ${picture.height}`);
+    pixelDigests.set(key, sha256(picture.rgba));
   }
-  assert.equal(seen.text, textLayerOf(record), `the live region's text at wait ${record.wait}`);
+  return pixelDigests.get(key);
+}
+
+// Compares what the page shows at a wait with the replay's picture and
+// text: `pixels()` gives the page's pixels when they differ, `field` is the
+// text of `seen` to compare ('text' as selected, 'copied' as copied).
+async function expectSeenAsReplay(assert, seen, reference, record, pixels, field = 'text') {
+  if (seen.digest !== pixelDigestOf(reference.shot(record.wait))) {
+    const expected = decodePng(reference.shot(record.wait));
+    assert.fail(`wait ${record.wait} (frame ${record.frame}): ${describeDifference(await pixels(), expected.rgba)}`);
+  }
+  assert.equal(seen[field], textLayerOf(record), `the live region's text at wait ${record.wait}`);
+}
+
+async function expectSameAsReplay(assert, page, seen, reference, record) {
+  return expectSeenAsReplay(assert, seen, reference, record, () => canvasPixels(page));
 }
 
 // Parses KEYS text as the replay does: a line break is Return.
@@ -298,6 +325,9 @@ module.exports = {
   pageUrl,
   watch,
   reach,
+  seenInPage,
+  canvasPixelsInPage,
+  expectSeenAsReplay,
   expectSameAsReplay,
   keysOf,
   env,
