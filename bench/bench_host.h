@@ -2,15 +2,13 @@
 // A host for benchmarks that never waits: the measured code draws and
 // composes, and any key wait ends the session.
 
-#include "display/host.h"
+#include "replay/scripted_host.h"
 
 namespace morvalix::bench {
 
-class NoKeysHost final : public Host {
+class NoKeysHost final : public ScriptedHost {
  public:
-  void awaitKey(const Screen&, KeyBuffer&, WaitKind) override { throw SessionEnded{}; }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
+  NoKeysHost() : ScriptedHost([](const Screen&, WaitKind) { return std::u32string(); }) {}
 };
 
 }  // namespace morvalix::bench

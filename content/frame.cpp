@@ -29,4 +29,16 @@ Verdict judgeAnswer(const Frame& frame, double answer) {
   }
 }
 
+std::string rightAnswerText(const Frame& frame) {
+  switch (frame.kind) {
+    case FrameKind::ChoiceQuestion:
+      return std::to_string(frame.rightChoice);
+    // The bounds of the lesson's percentages are whole numbers.
+    case FrameKind::PercentQuestion:
+      return std::to_string(static_cast<long>(frame.lowerBound));
+    default:
+      return {};
+  }
+}
+
 }  // namespace morvalix

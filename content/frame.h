@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,5 +75,10 @@ struct Verdict {
   FeedbackLines lines;
 };
 Verdict judgeAnswer(const Frame& frame, double answer);
+
+// The line a pupil types to answer a question right: its right choice, or
+// the lower bound of a percentage, as half-width digits (empty for a page).
+// Every player that answers right plays by it.
+std::string rightAnswerText(const Frame& frame);
 
 }  // namespace morvalix

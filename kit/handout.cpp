@@ -22,6 +22,7 @@
 #include "kit/handout_page.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
+#include "replay/scripted_host.h"
 
 namespace morvalix {
 
@@ -114,53 +115,26 @@ namespace {
 
 // --- the lesson played right at once, for the pictures ----------------------
 
-// Answers every question right at its first presentation (the right choice,
-// or the lower bound of a percentage), presses Return at every other wait
-// and "y" where the lesson insists on it.
-class RightAtOnceHost final : public Host {
- public:
-  RightAtOnceHost(const LessonState& state, std::function<void(const Screen&)> observe)
-      : state_(state), observe_(std::move(observe)) {}
-
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    observe_(screen);
-    const std::size_t before = keys.size();
-    press(keys, kind);
-    presses_ += static_cast<int>(keys.size() - before);
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
-  int presses() const { return presses_; }
-
- private:
-  void press(KeyBuffer& keys, WaitKind kind) {
-    if (kind == WaitKind::Y) {
-      keys.push(U'y');
-      return;
+// Answers every question right at its first presentation, presses Return at
+// every other wait and "y" where the lesson insists on it.
+std::u32string rightAtOnce(const LessonState& state, WaitKind kind) {
+  if (kind == WaitKind::Y) return U"y";
+  std::u32string line;
+  if (kind == WaitKind::Line) {
+    const FrameScript& script = lessonFrameScript();
+    if (const auto position = findFrame(script, state.currentFrame)) {
+      for (char c : rightAnswerText(script[*position])) line.push_back(static_cast<Key>(c));
     }
-    if (kind == WaitKind::Line) {
-      const FrameScript& script = lessonFrameScript();
-      const auto position = findFrame(script, state_.currentFrame);
-      if (position) {
-        const Frame& frame = script[*position];
-        const double answer = frame.kind == FrameKind::PercentQuestion ? frame.lowerBound : frame.rightChoice;
-        for (char c : numberText(answer)) keys.push(static_cast<Key>(c));
-      }
-    }
-    keys.push(kReturnKey);
   }
-
-  const LessonState& state_;
-  std::function<void(const Screen&)> observe_;
-  int presses_ = 0;
-};
+  return line + kReturnKey;
+}
 
 LessonPictures captureLesson() {
   LessonPictures pictures;
   LessonState state;
   std::deque<ScreenShot> lastThree;
   bool titleSeen = false;
-  RightAtOnceHost host(state, [&](const Screen& screen) {
+  ScriptedHost host([&](const Screen& screen, WaitKind kind) {
     ScreenShot shot{composeColors(screen), textLayer(screen)};
     if (!titleSeen && state.currentFrame == 0) {
       pictures.title = shot;
@@ -170,6 +144,7 @@ LessonPictures captureLesson() {
     }
     lastThree.push_back(std::move(shot));
     if (lastThree.size() > 3) lastThree.pop_front();
+    return rightAtOnce(state, kind);
   });
   Screen screen(host);
   LessonDiagrams diagrams;
@@ -182,7 +157,7 @@ LessonPictures captureLesson() {
     pictures.celebration = lastThree[1];
     pictures.farewell = lastThree[2];
   }
-  pictures.keyPresses = host.presses();
+  pictures.keyPresses = host.pressed();
   return pictures;
 }
 

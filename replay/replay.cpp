@@ -21,28 +21,26 @@
 #include "lesson/driver.h"
 #include "lesson/lesson_result.h"
 #include "lesson/notes_on_screen.h"
+#include "replay/scripted_host.h"
 #include "lesson/frame_start.h"
 
 namespace morvalix {
-
-ReplayHost::ReplayHost(std::vector<Key> keys, const LessonState& state, WaitObserver observer)
-    : keys_(std::move(keys)), state_(state), observer_(std::move(observer)) {}
-
-void ReplayHost::awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) {
-  ++waits_;
-  if (observer_) observer_(screen, state_, kind, waits_);
-  if (next_ == keys_.size()) throw SessionEnded{};
-  keys.push(keys_[next_++]);
-}
 
 namespace {
 
 // Plays `session(screen, state, diagrams)` on the replay's host until it ends
 // or the keys run out.
+// The keys go in one at a time, only when the lesson waits with an empty
+// buffer, and the session ends when they run out.
 template <typename Session>
 ReplayOutcome replay(std::vector<Key> keys, const WaitObserver& observer, Session session) {
   ReplayOutcome outcome;
-  ReplayHost host(std::move(keys), outcome.state, observer);
+  std::size_t next = 0;
+  int wait = 0;
+  ScriptedHost host([&](const Screen& screen, WaitKind kind) {
+    if (observer) observer(screen, outcome.state, kind, ++wait);
+    return next < keys.size() ? std::u32string(1, keys[next++]) : std::u32string();
+  });
   Screen screen(host);
   LessonDiagrams diagrams;
   try {

@@ -23,24 +23,6 @@ namespace morvalix {
 // is delivered; `wait` counts from 1.
 using WaitObserver = std::function<void(const Screen& screen, const LessonState& state, WaitKind kind, int wait)>;
 
-// A host that delivers the given keys one at a time, only when the lesson
-// waits with an empty buffer, and ends the session when they run out.
-class ReplayHost final : public Host {
- public:
-  ReplayHost(std::vector<Key> keys, const LessonState& state, WaitObserver observer);
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override;
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
-  int waits() const { return waits_; }
-
- private:
-  std::vector<Key> keys_;
-  std::size_t next_ = 0;
-  const LessonState& state_;
-  WaitObserver observer_;
-  int waits_ = 0;
-};
-
 struct ReplayOutcome {
   bool finished = false;  // false: the keys ran out first, or `failure`
   int waits = 0;

@@ -224,7 +224,7 @@ std::string choiceLabel(const Frame& frame, int answer) {
   return std::to_string(answer) + "（選択肢にない数）";
 }
 
-std::string rightAnswerText(const Frame& frame) {
+std::string rightAnswerLabel(const Frame& frame) {
   if (frame.kind == FrameKind::PercentQuestion) {
     if (frame.upperBound) return boundText(frame.lowerBound) + "〜" + boundText(*frame.upperBound);
     return boundText(frame.lowerBound) + " 以上";
@@ -366,7 +366,7 @@ ClassSummary summariseClass(const ClassResults& results, const FrameScript& scri
     question.frame = frame.number;
     question.kind = frame.kind;
     question.question = questionLine(frame);
-    question.rightAnswer = rightAnswerText(frame);
+    question.rightAnswer = rightAnswerLabel(frame);
     std::vector<int> wrongAnswers;
     for (const PupilResult& pupil : results.pupils) {
       for (const FirstAnswer& answer : pupil.result.answers) {

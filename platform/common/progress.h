@@ -26,7 +26,7 @@ namespace morvalix {
 struct Progress {
   // The content version the keys belong to (lessonContentVersion()).
   std::string version;
-  // The keys typed so far, as KEYS text (host/keys_text.h).
+  // The keys typed so far, as KEYS text (platform/common/keys_text.h).
   std::string keys;
   // The number of the wait the keys were kept at, counting the waits of an
   // uninterrupted run from 1 (the title screen's).

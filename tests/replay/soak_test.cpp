@@ -19,6 +19,7 @@
 #include "display/text.h"
 #include "lesson/driver.h"
 #include "replay/replay.h"
+#include "replay/scripted_host.h"
 #include "support/lesson_invariants.h"
 
 namespace morvalix {
@@ -150,29 +151,25 @@ class RandomPupil {
 };
 
 // Runs the lesson with the random pupil at the keyboard, who may press keys
-// ahead in bursts, and keeps the keys that entered the buffer.
-class PupilHost final : public Host {
+// ahead in bursts; the host keeps the keys that entered the buffer.
+class PupilHost final : public ScriptedHost {
  public:
   PupilHost(std::uint32_t seed, const LessonState& state, std::size_t length)
-      : pupil_(seed), state_(state), length_(length) {}
+      : ScriptedHost([this, &state, length](const Screen& screen, WaitKind kind) {
+          if (typed().size() >= length) return std::u32string();
+          return pupil_.next(screen, state, kind);
+        }),
+        pupil_(seed) {}
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    if (pressed.size() >= length_) throw SessionEnded{};
-    for (Key key : pupil_.next(screen, state_, kind)) {
-      if (keys.push(key)) pressed.push_back(key);
-    }
+    ScriptedHost::awaitKey(screen, keys, kind);
     if (keys.size() > fullest) fullest = keys.size();
   }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
 
-  std::vector<Key> pressed;
   std::size_t fullest = 0;
 
  private:
   RandomPupil pupil_;
-  const LessonState& state_;
-  std::size_t length_;
 };
 
 struct Stream {
@@ -193,7 +190,7 @@ Stream makeStream(std::uint32_t seed, std::size_t length) {
     stream.finished = true;
   } catch (const SessionEnded&) {
   }
-  stream.keys = std::move(host.pressed);
+  stream.keys.assign(host.typed().begin(), host.typed().end());
   stream.fullestBuffer = host.fullest;
   return stream;
 }

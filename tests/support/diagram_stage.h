@@ -19,6 +19,7 @@
 #include "display/host.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "replay/scripted_host.h"
 #include "tests/support/scripted_host.h"
 
 namespace morvalix::diagram_test {
@@ -45,8 +46,23 @@ inline void clearToBlack(Screen& screen) {
 // Gives a key at every wait (a different one each time: any key must do, and
 // `yKey` at the waits for Y), records what was waited for and every pause,
 // and lets a test look at the screen at each wait and pause.
-class AnsweringHost final : public Host {
+class AnsweringHost final : public ScriptedHost {
  public:
+  AnsweringHost()
+      : ScriptedHost(
+            [this](const Screen& screen, WaitKind kind) {
+              waits.push_back(kind);
+              if (onWait) onWait(screen, kind);
+              static constexpr Key kAnyKeys[] = {kSpaceKey, kReturnKey, U'a', U'n', kNonCharacterKey};
+              return std::u32string(1, kind == WaitKind::Y ? yKey : kAnyKeys[waits.size() % std::size(kAnyKeys)]);
+            },
+            [this](const Screen& screen, int counts) {
+              pauses.push_back(counts);
+              if (onPause) onPause(screen);
+            }) {}
+  AnsweringHost(const AnsweringHost&) = delete;
+  AnsweringHost& operator=(const AnsweringHost&) = delete;
+
   std::vector<WaitKind> waits;
   std::vector<int> pauses;
   std::function<void(const Screen&, WaitKind)> onWait;
@@ -55,18 +71,6 @@ class AnsweringHost final : public Host {
 
   int count(WaitKind kind) const { return static_cast<int>(std::count(waits.begin(), waits.end(), kind)); }
   int keyWaits() const { return count(WaitKind::SingleKey); }
-
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    waits.push_back(kind);
-    if (onWait) onWait(screen, kind);
-    static constexpr Key kAnyKeys[] = {kSpaceKey, kReturnKey, U'a', U'n', kNonCharacterKey};
-    keys.push(kind == WaitKind::Y ? yKey : kAnyKeys[waits.size() % std::size(kAnyKeys)]);
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen& screen, int counts) override {
-    pauses.push_back(counts);
-    if (onPause) onPause(screen);
-  }
 };
 
 // A screen set up as the driver sets it up, with the sprite set built on it.

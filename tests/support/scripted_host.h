@@ -4,12 +4,14 @@
 // keys run out.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "display/host.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "replay/scripted_host.h"
 
 namespace morvalix::test_support {
 
@@ -25,39 +27,25 @@ inline std::string cellsOf(std::string_view row, int column, int count) {
   return out;
 }
 
-class ScriptedHost : public Host {
+// The program's scripted host with a list of keys to press first, a rule
+// for the keys after them, and a record of every wait and pause.
+class ScriptedHost : public morvalix::ScriptedHost {
  public:
   struct Wait {
     WaitKind kind;
     std::string rows[kTextRows];
   };
 
-  ScriptedHost() = default;
-  explicit ScriptedHost(std::u32string keys) : keys_(std::move(keys)) {}
+  ScriptedHost() : morvalix::ScriptedHost(rule(), watch()) {}
+  explicit ScriptedHost(std::u32string keys) : ScriptedHost() { keys_ = std::move(keys); }
+  // The recording refers to this host: it is neither copied nor moved.
+  ScriptedHost(const ScriptedHost&) = delete;
+  ScriptedHost& operator=(const ScriptedHost&) = delete;
 
   void type(std::string_view utf8) { keys_ += toUtf32(utf8); }
   void typeKey(Key key) { keys_.push_back(key); }
   // Decides the next key from the screen when the list is used up.
   std::function<std::optional<Key>(const Screen&, WaitKind)> chooser;
-
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    Wait wait{kind, {}};
-    for (int row = 1; row <= kTextRows; ++row) wait.rows[row - 1] = textRow(screen, row);
-    waits.push_back(wait);
-    if (next_ < keys_.size()) {
-      keys.push(keys_[next_++]);
-      return;
-    }
-    if (chooser) {
-      if (auto key = chooser(screen, kind)) {
-        keys.push(*key);
-        return;
-      }
-    }
-    throw SessionEnded{};
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int counts) override { pauses.push_back(counts); }
 
   int count(WaitKind kind) const {
     int n = 0;
@@ -70,6 +58,22 @@ class ScriptedHost : public Host {
   std::vector<int> pauses;
 
  private:
+  KeyRule rule() {
+    return [this](const Screen& screen, WaitKind kind) {
+      Wait wait{kind, {}};
+      for (int row = 1; row <= kTextRows; ++row) wait.rows[row - 1] = textRow(screen, row);
+      waits.push_back(wait);
+      if (next_ < keys_.size()) return std::u32string(1, keys_[next_++]);
+      if (chooser) {
+        if (auto key = chooser(screen, kind)) return std::u32string(1, *key);
+      }
+      return std::u32string();
+    };
+  }
+  PauseWatch watch() {
+    return [this](const Screen&, int counts) { pauses.push_back(counts); };
+  }
+
   std::u32string keys_;
   std::size_t next_ = 0;
 };

@@ -27,10 +27,30 @@ const modules = support.env('MORVALIX_NODE_MODULES');
 const expression = (fn, arg) => `(${fn.toString()})(${JSON.stringify(arg === undefined ? null : arg)})`;
 
 // The page loaded anew: going from the page to itself with another fragment
-// only would not load it again.
-async function freshPage(navigate, fragment) {
+// only would not load it again. Progress an earlier test left in the page's
+// storage would offer to continue it, so it is cleared and the page loaded
+// once more: every test starts the lesson from its beginning.
+async function freshPage(navigate, run, fragment) {
   await navigate('about:blank');
   await navigate(support.pageUrl(fragment));
+  const cleared = await run(() => {
+    let count = 0;
+    try {
+      for (const key of Object.keys(localStorage)) {
+        if (key.startsWith('morvalix-progress')) {
+          localStorage.removeItem(key);
+          count += 1;
+        }
+      }
+    } catch (e) {
+      // No storage: nothing was kept either.
+    }
+    return count;
+  });
+  if (cleared > 0) {
+    await navigate('about:blank');
+    await navigate(support.pageUrl(fragment));
+  }
 }
 
 // --- Chromium -----------------------------------------------------------------
@@ -47,7 +67,7 @@ async function openChromium({ width, height }) {
   return {
     name: 'chromium',
     errors,
-    goto: (fragment) => freshPage((url) => page.goto(url), fragment),
+    goto: (fragment) => freshPage((url) => page.goto(url), (fn, arg) => page.evaluate(expression(fn, arg)), fragment),
     run: (fn, arg) => page.evaluate(expression(fn, arg)),
     press: async (key) => {
       if (key === '\n') return page.keyboard.press('Enter');
@@ -89,7 +109,7 @@ async function openFirefox({ width, height }) {
   return {
     name: 'firefox',
     errors,
-    goto: (fragment) => freshPage((url) => page.goto(url), fragment),
+    goto: (fragment) => freshPage((url) => page.goto(url), (fn, arg) => page.evaluate(expression(fn, arg)), fragment),
     run: (fn, arg) => page.evaluate(expression(fn, arg)),
     press: (key) => page.keyboard.press(key === '\n' ? 'Enter' : key === '\b' ? 'Backspace' : key),
     click: (selector) => page.click(selector),
@@ -215,7 +235,7 @@ async function openWebKit({ width, height }) {
       // WebDriver HTTP reports no page errors; the page's own data-state
       // 'failed' does.
       errors: [],
-      goto: (fragment) => freshPage((url) => call('POST', `${session}/url`, { url }), fragment),
+      goto: (fragment) => freshPage((url) => call('POST', `${session}/url`, { url }), run, fragment),
       run,
       press: (key) => {
         const value = webdriverKeys[key] || key;

@@ -290,7 +290,7 @@ test('#frame=N shows that frame first, with the score at 0, as the replay --fram
     const page = await browser.newPage();
     await page.goto(support.pageUrl(`#frame=${frame}`));
     await page.waitForSelector('canvas#screen[data-state="failed"]');
-    assert.match(await page.textContent('#failure'), /#frame= needs one of the frame numbers 2, 4, 6, .*, 87, 88/);
+    assert.match(await page.textContent('#failure'), /#frame=.* は使えません。使えるフレームの番号は 2, 4, 6, .*, 87, 88 です/);
     await page.close();
   }
 });
