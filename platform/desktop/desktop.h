@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/diagram_binding.h"
+#include "lesson/lesson_result.h"
 
 namespace morvalix {
 
@@ -14,6 +15,9 @@ struct DesktopOptions {
   bool fullscreen = false;
   // One diagram instead of the lesson; the window closes after its "Y".
   std::optional<DiagramId> diagram;
+  // Where the lesson's result goes at the end, finished or left (with the
+  // time since the lesson began, by the window's clock); null for none.
+  LessonResult* result = nullptr;
 };
 
 // Runs the whole lesson in a window and returns the program's exit status:

@@ -45,7 +45,15 @@ var MorvalixPage = (function () {
     return (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
   }
 
+  // Text fields and the panels beside the picture (the results, with the
+  // pupil's name) keep their keys: typing there never reaches the lesson.
+  function ownKeys(target) {
+    if (!target || target === canvas || !target.closest) return false;
+    return !!(target.isContentEditable || target.closest('input, textarea, select, #results, #panels'));
+  }
+
   window.addEventListener('keydown', function (event) {
+    if (ownKeys(event.target)) return;
     // An input method's composition never reaches the lesson; with the
     // focus on the canvas, which is not editable, none should start.
     if (event.isComposing || event.keyCode === 229) return;
@@ -325,6 +333,8 @@ var MorvalixPage = (function () {
     if (waits === 1 && performance.mark) performance.mark('title');
     // Nothing is lost by closing the page at the farewell.
     if (farewell) askBeforeLeaving = false;
+    // The results panel and the learning platform's reports follow the waits.
+    document.dispatchEvent(new CustomEvent('morvalix-wait', { detail: { waits: waits, farewell: farewell } }));
   }
   function busy() {
     busySince = performance.now();
@@ -344,6 +354,7 @@ var MorvalixPage = (function () {
     ended.hidden = false;
     // Nothing is left to press.
     if (keypadShown) showKeypad(false);
+    document.dispatchEvent(new CustomEvent('morvalix-finished'));
   }
 
   function fail(message) {

@@ -1,10 +1,10 @@
 // Keeps the lesson's site for offline use: everything the page needs is
 // cached at the first visit, and afterwards served from the cache first.
-// The cache's name carries a digest of the page, so that a new build
+// The cache's name carries a digest of the pages, so that a new build
 // replaces the old files at the next visit online.
 'use strict';
 const CACHE = 'morvalix-@PAGE_DIGEST@';
-const FILES = ['./', './index.html', './manifest.webmanifest', './icon-192.png', './icon-512.png'];
+const FILES = ['./', './index.html', './report.html', './manifest.webmanifest', './icon-192.png', './icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
