@@ -27,8 +27,10 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方 / usage:\n"
-    "  morvalix [--scale N] [--fullscreen] [--fresh]\n"
-    "      the lesson \"エイズと免疫\" in a window. The pupil's progress (the keys typed so\n"
+    "  morvalix [--scale N] [--fullscreen] [--fresh] [--results FILE]\n"
+    "      the lesson \"エイズと免疫\" in a window. With --results, the score and the\n"
+    "      result code are written at the end, when the lesson is finished or left (with\n"
+    "      the time taken by the window's clock). The pupil's progress (the keys typed so\n"
     "      far) is kept at every wait in $XDG_STATE_HOME/morvalix/progress-VERSION.keys\n"
     "      (~/.local/state/morvalix/ without XDG_STATE_HOME), a KEYS file that --replay\n"
     "      reads; with kept progress the window first asks whether to continue. The\n"
@@ -79,8 +81,8 @@ constexpr std::string_view kUsage =
     "  --notes on|off     with --replay: whether each record carries the note of today's\n"
     "                     facts shown beside that screen (default: on); the screens and\n"
     "                     the pictures are the same either way\n"
-    "  --results FILE     where --replay writes the result text (see above); a file is\n"
-    "                     replaced only once it is complete\n"
+    "  --results FILE     where the window or --replay writes the result text (see\n"
+    "                     above); a file is replaced only once it is complete\n"
     "  --diagram NAME     one diagram instead of the lesson (see above)\n"
     "  --handout DIR      write the teacher's handout (see above)\n"
     "  --class-report OUT FILE...  write the class report (see above); every argument\n"
@@ -229,9 +231,8 @@ int run(const std::vector<std::string_view>& args) {
     return morvalix::runReplay(replay);
   }
   if (has("--notes")) return usageError("--notes belongs to --replay");
-  if (has("--transcript") || has("--shots") || has("--results")) {
-    return usageError("--transcript, --shots and --results belong to --replay");
-  }
+  if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
+  if (diagram && has("--results")) return usageError("--results belongs to the lesson, not to --diagram");
 #ifdef MORVALIX_WINDOW
   morvalix::DesktopOptions options;
   options.scale = scale;
@@ -239,7 +240,27 @@ int run(const std::vector<std::string_view>& args) {
   options.diagram = diagram;
   options.frame = frame;
   options.fresh = has("--fresh");
-  return morvalix::runDesktop(options);
+  // The results file is opened before the window, so that a name that
+  // cannot be written fails at once rather than after the whole lesson.
+  morvalix::OutputFile resultsFile;
+  morvalix::LessonResult result;
+  std::string error;
+  if (has("--results")) {
+    if (!resultsFile.open(given["--results"], morvalix::OutputFile::Existing::WriteInto, error)) {
+      std::cerr << "morvalix: " << error << '\n';
+      return 2;
+    }
+    options.result = &result;
+  }
+  const int status = morvalix::runDesktop(options);
+  // Written for a lesson finished or left, not after a failure.
+  if (has("--results") && status != 2) {
+    if (!resultsFile.write(morvalix::resultText(result), error) || !resultsFile.commit(error)) {
+      std::cerr << "morvalix: " << error << '\n';
+      return 2;
+    }
+  }
+  return status;
 #else
   (void)scale;
   (void)diagram;

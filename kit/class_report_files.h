@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "report/class_report.h"
+#include "report/class_report_page.h"
 
 namespace morvalix {
 
@@ -18,14 +19,6 @@ inline constexpr std::string_view kClassReportMarker = ".morvalix-class-report";
 
 // The most bytes one input may hold: far more than a class's results.
 inline constexpr std::size_t kClassInputLimit = 16 * 1024 * 1024;
-
-// index.html: Japanese, its style sheet inside, no script, printable on one
-// or two A4 pages.
-std::string buildClassReportPage(const ClassResults& results, const ClassSummary& summary);
-// results.csv: UTF-8 with a byte order mark (so that a spreadsheet reads the
-// names), CR LF, one row a pupil: name, score, finished, each question's
-// first answer.
-std::string buildClassReportCsv(const ClassResults& results);
 
 // Reads FILE... ("-" is standard input) and writes the report to `dir`. On
 // failure false with one line in `error`; a code that fails is no failure.

@@ -15,7 +15,7 @@ declare -A may=(
   [kit]="kit report replay platform/common io lesson diagrams content display"
   [platform/common]="platform/common display"
   [platform/desktop]="platform/desktop platform/common io lesson diagrams content display"
-  [platform/web]="platform/web platform/common lesson diagrams content display"
+  [platform/web]="platform/web platform/common report lesson diagrams content display"
   [app]="app kit report replay io platform/desktop platform/common lesson diagrams content display"
 )
 status=0

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/diagram_binding.h"
+#include "lesson/lesson_result.h"
 
 namespace morvalix {
 
@@ -19,10 +20,13 @@ struct DesktopOptions {
   std::optional<int> frame;
   // Start from the beginning, replacing kept progress, without asking.
   bool fresh = false;
+  // Where the lesson's result goes at the end, finished or left (with the
+  // time since the lesson began, by the window's clock); null for none.
+  LessonResult* result = nullptr;
 };
 
 // Runs the whole lesson in a window, keeping the pupil's progress
-// (host/progress_file.h) and offering to continue it, and returns the program's exit status:
+// (platform/desktop/progress_file.h) and offering to continue it, and returns the program's exit status:
 // 0 after the farewell or when the pupil chose to leave, 2 when no window
 // can be opened (no X11 or Wayland display, unless SDL_VIDEODRIVER names
 // another driver), 128 + the signal's number after SIGHUP, SIGINT or

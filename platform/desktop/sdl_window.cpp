@@ -792,6 +792,13 @@ int runDesktop(const DesktopOptions& options) {
   LessonState state;
   LessonDiagrams diagrams;
   Lesson lesson{lessonScreen, state, lessonFrameScript(), diagrams};
+  const std::uint64_t startedAt = SDL_GetPerformanceCounter();
+  auto tellResult = [&] {
+    if (options.result == nullptr) return;
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - startedAt) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    *options.result = lessonResult(state, lessonFrameScript(), static_cast<int>(seconds + 0.5));
+  };
   try {
     if (kept && host.askToResume()) progress.resume(std::move(*kept), 0);
     if (options.diagram) {
@@ -803,8 +810,10 @@ int runDesktop(const DesktopOptions& options) {
     }
   } catch (const SessionEnded& ended) {
     if (!ended.failure.empty()) std::fprintf(stderr, "morvalix: %s\n", ended.failure.c_str());
+    tellResult();
     return host.exitStatus();
   }
+  tellResult();
   return 0;
 }
 

@@ -86,7 +86,15 @@ var MorvalixPage = (function () {
     return (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
   }
 
+  // Text fields and the panels beside the picture (the results, with the
+  // pupil's name) keep their keys: typing there never reaches the lesson.
+  function ownKeys(target) {
+    if (!target || target === canvas || !target.closest) return false;
+    return !!(target.isContentEditable || target.closest('input, textarea, select, #results, #panels'));
+  }
+
   window.addEventListener('keydown', function (event) {
+    if (ownKeys(event.target)) return;
     // An input method's composition never reaches the lesson; with the
     // focus on the canvas, which is not editable, none should start.
     if (event.isComposing || event.keyCode === 229) return;
@@ -566,6 +574,8 @@ var MorvalixPage = (function () {
     if (waits === 1 && performance.mark) performance.mark('title');
     // Nothing is lost by closing the page at the farewell.
     if (farewell) askBeforeLeaving = false;
+    // The results panel and the learning platform's reports follow the waits.
+    document.dispatchEvent(new CustomEvent('morvalix-wait', { detail: { waits: waits, farewell: farewell } }));
   }
   function busy() {
     busySince = performance.now();
@@ -585,6 +595,7 @@ var MorvalixPage = (function () {
     ended.hidden = false;
     // Nothing is left to press.
     if (keypadShown) showKeypad(false);
+    document.dispatchEvent(new CustomEvent('morvalix-finished'));
   }
 
   // The first failure stays on the page, as does its state: what follows

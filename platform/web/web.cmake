@@ -63,8 +63,7 @@ include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 # the window's too.
 include(${CMAKE_SOURCE_DIR}/cmake/platform_common.cmake)
 
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS ${WEB_DIR}/*.cpp)
-add_executable(morvalix_web ${WEB_SOURCES})
+add_executable(morvalix_web ${WEB_DIR}/web_host.cpp)
 target_link_libraries(morvalix_web PRIVATE morvalix_core morvalix_platform_common)
 set_target_properties(morvalix_web PROPERTIES OUTPUT_NAME morvalix SUFFIX .html)
 target_link_options(morvalix_web PRIVATE
@@ -73,10 +72,31 @@ target_link_options(morvalix_web PRIVATE
   # One file: a separate .wasm cannot be fetched from file://.
   -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0
   -sINITIAL_MEMORY=16MB -sTOTAL_STACK=262144
-  "--shell-file=${WEB_DIR}/shell.html" "--pre-js=${WEB_DIR}/page.js")
-set_property(TARGET morvalix_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js)
+  "--shell-file=${WEB_DIR}/shell.html" "--pre-js=${WEB_DIR}/page.js"
+  # The results panel and the learning platform's reports, after the page.
+  "--pre-js=${WEB_DIR}/results_panel.js" "--pre-js=${WEB_DIR}/scorm.js")
+set_property(TARGET morvalix_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js
+             ${WEB_DIR}/results_panel.js ${WEB_DIR}/scorm.js)
 # em++ runs node for its JavaScript optimiser, whose acorn lives there.
 set_property(TARGET morvalix_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The class report for the teacher's browser, build-web/report.html: the
+# reading and counting of report/ and its page, as the command line's
+# --class-report makes them, in one offline file.
+file(GLOB REPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/report/*.cpp)
+add_library(morvalix_report STATIC ${REPORT_SOURCES})
+target_link_libraries(morvalix_report PUBLIC morvalix_core)
+add_executable(morvalix_report_page ${WEB_DIR}/report_host.cpp)
+target_link_libraries(morvalix_report_page PRIVATE morvalix_report)
+set_target_properties(morvalix_report_page PROPERTIES OUTPUT_NAME report SUFFIX .html)
+target_link_options(morvalix_report_page PRIVATE
+  ${WEB_OPTIMIZE} --no-entry
+  -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0 -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8
+  "--shell-file=${WEB_DIR}/report_shell.html")
+set_property(TARGET morvalix_report_page APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/report_shell.html)
+set_property(TARGET morvalix_report_page PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # The site: the page as index.html with its manifest, icons and the service
 # worker that keeps it for offline use.
@@ -86,12 +106,30 @@ set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
 find_program(CONVERT convert REQUIRED)
 add_custom_command(
   OUTPUT ${SITE_DIR}/index.html ${SITE_DIR}/sw.js ${SITE_DIR}/manifest.webmanifest
-  COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:morvalix_web> -DSITE=${SITE_DIR} -DWEB=${WEB_DIR} -DCONVERT=${CONVERT}
+  COMMAND ${CMAKE_COMMAND} -DPAGE=$<TARGET_FILE:morvalix_web> -DREPORT=$<TARGET_FILE:morvalix_report_page>
+          -DSITE=${SITE_DIR} -DWEB=${WEB_DIR} -DCONVERT=${CONVERT}
           -DICON=${CMAKE_SOURCE_DIR}/platform/desktop/install/morvalix.png -P ${WEB_DIR}/make_site.cmake
-  DEPENDS morvalix_web ${WEB_DIR}/make_site.cmake ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
+  DEPENDS morvalix_web morvalix_report_page ${WEB_DIR}/make_site.cmake ${WEB_DIR}/sw.js ${WEB_DIR}/manifest.webmanifest
           ${CMAKE_SOURCE_DIR}/platform/desktop/install/morvalix.png
-  COMMENT "Making the site: index.html, manifest, icons, service worker")
+  COMMENT "Making the site: index.html, report.html, manifest, icons, service worker")
 add_custom_target(site ALL DEPENDS ${SITE_DIR}/index.html)
+
+# The SCORM 1.2 package for learning platforms (Moodle and others): the page
+# as the one SCO, with its manifest, zipped. Nothing in it is fetched from
+# anywhere else.
+set(SCORM_DIR ${CMAKE_BINARY_DIR}/scorm12)
+set(SCORM_ZIP ${CMAKE_BINARY_DIR}/morvalix-scorm12.zip)
+file(MAKE_DIRECTORY ${SCORM_DIR})
+add_custom_command(
+  OUTPUT ${SCORM_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/imsmanifest.xml ${SCORM_DIR}/imsmanifest.xml
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:morvalix_web> ${SCORM_DIR}/morvalix.html
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${SCORM_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${SCORM_ZIP} --format=zip imsmanifest.xml morvalix.html
+  WORKING_DIRECTORY ${SCORM_DIR}
+  DEPENDS morvalix_web ${WEB_DIR}/imsmanifest.xml
+  COMMENT "Making the SCORM 1.2 package morvalix-scorm12.zip")
+add_custom_target(scorm12 ALL DEPENDS ${SCORM_ZIP})
 
 # The core's unit tests as wasm, run under node: the same compiler and
 # library as the page.

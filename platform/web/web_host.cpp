@@ -11,7 +11,9 @@
 
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -33,7 +35,9 @@
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/frame_start.h"
+#include "lesson/lesson_result.h"
 #include "lesson/lesson_state.h"
+#include "lesson/result_code.h"
 
 // --- the page's side (page.js defines the MorvalixPage object) ----------------
 
@@ -92,6 +96,11 @@ EM_JS(void, mvxKeepProgress, (const char* keys, int wait), {
   MorvalixPage.progress.keep(UTF8ToString(keys), wait);
 });
 EM_JS(void, mvxForgetProgress, (), { MorvalixPage.progress.forget(); });
+
+// The name typed in the results panel (results_panel.js), UTF-8 into `out`.
+EM_JS(void, mvxPupilName, (char* out, int capacity), {
+  stringToUTF8(typeof MorvalixResultsPanel === "undefined" ? "" : MorvalixResultsPanel.pupilName(), out, capacity);
+});
 
 namespace morvalix {
 namespace {
@@ -168,8 +177,86 @@ class WebHost final : public Host {
   double lastShownAt_ = 0;
 };
 
+// The lesson's state while it runs; the results panel and the learning
+// platform's reports read it between the lesson's steps.
+const LessonState* gLessonState = nullptr;
+
+void appendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// A typed number as the pupil typed it: "3", "64.9", "120".
+std::string typedText(double typed) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", typed);
+  return text;
+}
+
+// The question's own line (row 4), which names what it asks.
+std::string_view questionLine(const Frame& frame) {
+  for (const ScreenLine& line : frame.lines) {
+    if (line.row == 4) return line.text;
+  }
+  return frame.lines.empty() ? std::string_view{} : frame.lines.front().text;
+}
+
 }  // namespace
 }  // namespace morvalix
+
+// The result of the run so far, for the results panel and the learning
+// platform, as JSON: the score, the pass mark, the passes, whether the run
+// is finished, the result text (with the name typed in the panel) and its
+// code, and each question's first answer as typed. `elapsedSeconds` is the
+// page's clock. Null before the lesson has begun or in a diagram alone.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mvx_result_json(int elapsedSeconds) {
+  using namespace morvalix;
+  static std::string json;
+  if (gLessonState == nullptr) return nullptr;
+  const LessonState& state = *gLessonState;
+  const FrameScript& script = lessonFrameScript();
+  const LessonResult result = lessonResult(state, script, elapsedSeconds);
+  char name[256];
+  mvxPupilName(name, sizeof name);
+  json = "{\"score\":" + std::to_string(result.score) + ",\"passMark\":" + std::to_string(kPassMark) +
+         ",\"passed\":" + (result.passed() ? "true" : "false") + ",\"passes\":" + std::to_string(result.passes) +
+         ",\"finished\":" + (result.finished() ? "true" : "false") +
+         ",\"elapsedSeconds\":" + std::to_string(result.elapsedSeconds) + ",\"code\":";
+  appendJsonString(json, encodeResultCode(result, script));
+  json += ",\"text\":";
+  appendJsonString(json, resultText(result, name));
+  json += ",\"answers\":[";
+  bool first = true;
+  for (const Frame& frame : script) {
+    if (!isQuestion(frame)) continue;
+    const LessonState::FirstTry& tried = state.firstTry[static_cast<std::size_t>(frame.number)];
+    json += first ? "{" : ",{";
+    first = false;
+    json += "\"frame\":" + std::to_string(frame.number) + ",\"kind\":\"" +
+            (frame.kind == FrameKind::PercentQuestion ? "numeric" : "choice") + "\",\"answered\":" +
+            (tried.answer != 0 ? "true" : "false") + ",\"right\":" + (tried.right ? "true" : "false") +
+            ",\"response\":";
+    appendJsonString(json, tried.answer != 0 ? typedText(tried.answer) : std::string());
+    json += ",\"question\":";
+    appendJsonString(json, questionLine(frame));
+    json += "}";
+  }
+  json += "]}";
+  return json.c_str();
+}
 
 int main() {
   using namespace morvalix;
@@ -228,6 +315,7 @@ int main() {
     runDiagramSession(screen, diagrams, *diagram);
   } else {
     LessonState state;
+    gLessonState = &state;
     Lesson lesson{screen, state, lessonFrameScript(), diagrams};
     if (frame) runLessonFromFrame(lesson, *frame);
     else runLesson(lesson);

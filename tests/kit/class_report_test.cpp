@@ -279,8 +279,16 @@ TEST(ResultsFile, ANameThatCannotBeWrittenFailsBeforeTheLesson) {
                                              test_support::quoted(dir / "folder"));
   EXPECT_EQ(run.status, 2);
   EXPECT_FALSE(fs::exists(dir / "transcript"));
-  EXPECT_EQ(test_support::runMorvalix("--results " + test_support::quoted(dir / "r.txt")).status, 2);
-  EXPECT_EQ(test_support::runMorvalix("--replay - --diagram hiv --results " + test_support::quoted(dir / "r.txt")).status, 2);
+  // The window's too: refused before any window opens.
+  const auto window = test_support::runMorvalix("--results " + test_support::quoted(dir / "folder"));
+  EXPECT_EQ(window.status, 2);
+  EXPECT_NE(window.err.find("folder"), std::string::npos) << window.err;
+  for (const std::string diagramRun : {"--replay - --diagram hiv", "--diagram hiv"}) {
+    const auto refused = test_support::runMorvalix(diagramRun + " --results " + test_support::quoted(dir / "r.txt"));
+    EXPECT_EQ(refused.status, 2) << diagramRun;
+    EXPECT_NE(refused.err.find("--results belongs to the lesson"), std::string::npos) << refused.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "r.txt"));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ after(async () => {
 });
 
 const DAY = 24 * 60 * 60 * 1000;
-const SITE_FILES = ['index.html', 'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+const SITE_FILES = ['index.html', 'report.html', 'sw.js', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 // The site of the built page, marked as deploy `version` (a meta element
 // the test reads back), made by the build's own make_site.cmake.
@@ -46,6 +46,7 @@ function makeSite(version) {
     const web = path.join(source, 'platform/web');
     execFileSync('cmake', [
       `-DPAGE=${path.join(dir, 'page.html')}`, `-DSITE=${path.join(dir, 'site')}`, `-DWEB=${web}`,
+      `-DREPORT=${path.join(path.dirname(support.env('MORVALIX_PAGE')), 'report.html')}`,
       '-DCONVERT=convert', `-DICON=${path.join(source, 'platform/desktop/install/morvalix.png')}`,
       '-P', path.join(web, 'make_site.cmake'),
     ]);

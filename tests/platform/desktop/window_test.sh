@@ -228,9 +228,11 @@ await_exit() {  # await_exit STATUS WHAT
 # Processes whose parent is the program.
 children() { grep -l "^PPid:[[:space:]]*$pid\$" /proc/[0-9]*/status 2>/dev/null; }
 
-start_window() {  # start_window [SCALE]
+start_window() {  # start_window [SCALE [OPTIONS...]]
   rm -f "$work/pid" "$work/status"
-  perl -e "$runner" "$work/pid" "$work/status" "$bin" --scale "${1:-1}" "${window_args[@]}" 2>"$work/stderr" &
+  local scale=${1:-1}
+  [ $# -gt 0 ] && shift
+  perl -e "$runner" "$work/pid" "$work/status" "$bin" --scale "$scale" "${window_args[@]}" "$@" 2>"$work/stderr" &
   runner_pid=$!
   local deadline=$((SECONDS + 10))
   while [ ! -f "$work/pid" ]; do
@@ -365,13 +367,17 @@ leave_question_leaves() {
   local answer
   question_pictures "$work/shots/000001.png"
   for answer in "Tab Return" "Left Return" "Right Left Return" "Tab Tab Tab Return" y Y click; do
-    start_window
+    # The first also writes the result of a lesson left at its title.
+    if [ "$answer" = "Tab Return" ]; then start_window 1 --results "$work/left.txt"; else start_window; fi
     count=0
     expect "the title screen"
     ask "Ctrl+Q on the title screen"
     if [ "$answer" = click ]; then click_at "$leave_x" "$leave_y"; else xdotool key $answer; fi
     await_exit 0 "the question answered by $answer leaves"
   done
+  [ "$(head -1 "$work/left.txt")" = "総得点 0 点（途中まで）" ] ||
+    fail "the result of a lesson left at the title: $(head -1 "$work/left.txt")"
+  note "a lesson left at the title writes its unfinished result"
 }
 
 session() {
@@ -466,7 +472,7 @@ reach() {  # reach STATE
 : >"$work/keys"
 session
 mkdir "$work/shots"
-"$bin" --replay "$work/keys" --shots "$work/shots" >"$work/transcript" ||
+"$bin" --replay "$work/keys" --shots "$work/shots" --results "$work/replay-result.txt" >"$work/transcript" ||
   fail "the replay of the planned keys failed"
 grep -q '"end": "out-of-keys"' "$work/transcript" || fail "the planned keys do not stop at the farewell"
 # Where the lesson pauses for long: the wait of the immune response after
@@ -477,11 +483,20 @@ flash_wait=$((flash_wait - 1))
 
 # --- play: the same keys into the window --------------------------------------
 mode=play
-start_window
+start_window 1 --results "$work/result.txt"
 session
 # On the farewell page nothing is lost: Ctrl+Q closes at once, unasked.
 xdotool key ctrl+q
 await_exit 0 "Ctrl+Q on the farewell page closes at once"
+# The window writes the replay's score line and a code that holds the
+# time taken by its clock, so that the code differs from the replay's.
+[ "$(head -1 "$work/result.txt")" = "$(head -1 "$work/replay-result.txt")" ] ||
+  fail "the window's result $(head -1 "$work/result.txt") is not the replay's $(head -1 "$work/replay-result.txt")"
+[ "$(sed -n 2p "$work/result.txt")" != "$(sed -n 2p "$work/replay-result.txt")" ] ||
+  fail "the window's result code holds no time taken"
+"$bin" --class-report "$work/report" "$work/result.txt" | grep -q ': 1 results, 1 at the pass mark; 0 codes not counted' ||
+  fail "the window's result code is not read back"
+note "the window writes the lesson's result with the time taken: $(head -1 "$work/result.txt")"
 
 leave_question_leaves
 

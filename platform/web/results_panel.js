@@ -1,0 +1,280 @@
+// The results panel #results beside the picture: the score, the pass mark,
+// the passes, the questions answered wrong at the first try, the date and
+// the time taken, an optional name, and 結果をコピー / 結果を保存 for the
+// result text a pupil hands in. It opens by itself at the farewell, and from
+// the toolbar's 結果 button at any time (a result so far). The result comes
+// from the lesson (web_host.cpp's mvx_result_json); the time taken is the
+// page's own clock, from the title to the farewell.
+//
+// Self-contained: it builds its section inside #panels when the page has
+// that area, or else in a container of its own after #stage; page.js tells
+// it of every wait ('morvalix-wait') and of the end ('morvalix-finished'),
+// and leaves every key typed inside the panel to the panel.
+
+var MorvalixResultsPanel = (function () {
+  'use strict';
+  var page = typeof MorvalixPage !== 'undefined' ? MorvalixPage : null;
+  var lessonRuns = !(page && page.options.diagram);
+
+  // --- the clock: from the title (the first wait) to the farewell ----------
+  var titleAt = null;
+  var farewellSeconds = null;
+  var farewellDate = null;
+  function elapsedSeconds() {
+    if (farewellSeconds !== null) return farewellSeconds;
+    if (titleAt === null) return 0;
+    return Math.max(0, Math.round((performance.now() - titleAt) / 1000));
+  }
+
+  var nameInput = null;
+  function pupilName() {
+    return nameInput ? nameInput.value.trim() : '';
+  }
+
+  // The lesson's result so far, or null before it has begun.
+  function result() {
+    var get = typeof Module !== 'undefined' && Module['_mvx_result_json'];
+    if (!get) return null;
+    var pointer = get(elapsedSeconds());
+    return pointer ? JSON.parse(UTF8ToString(pointer)) : null;
+  }
+
+  if (!lessonRuns) {
+    return { pupilName: pupilName, result: result, elapsedSeconds: elapsedSeconds };
+  }
+
+  // --- the panel ------------------------------------------------------------
+  var style = document.createElement('style');
+  style.textContent =
+    '#results { box-sizing: border-box; margin: 12px auto; padding: 12px 16px; max-width: 44em;' +
+    ' border: 1px solid #45455a; border-radius: 10px; background: #1a1a24; color: #e8e8ee; font-size: 15px; line-height: 1.5; }' +
+    '#results[hidden] { display: none; }' +
+    '#results h2 { margin: 0 0 6px; font-size: 17px; }' +
+    '#results h2:focus { outline: none; }' +
+    '#results h3 { margin: 10px 0 4px; font-size: 15px; }' +
+    '#results dl { display: grid; grid-template-columns: max-content 1fr; gap: 2px 14px; margin: 0; }' +
+    '#results dt { color: #b8b8c8; } #results dd { margin: 0; }' +
+    '#results ul { margin: 0; padding-left: 1.2em; }' +
+    '#results .results-code { font-family: monospace; font-size: 13px; word-break: break-all; color: #cfd8ff; }' +
+    '#results .results-row { display: flex; flex-wrap: wrap; gap: 8px; align-items: center; margin-top: 10px; }' +
+    '#results input { font: inherit; min-height: 34px; padding: 0 8px; border-radius: 6px; border: 1px solid #50506a;' +
+    ' background: #101018; color: #e8e8ee; min-width: 12em; }' +
+    '#results button { font: inherit; font-size: 14px; min-height: 34px; padding: 0 12px; border-radius: 6px;' +
+    ' border: 1px solid #45455a; background: #23232f; color: #e8e8ee; cursor: pointer; }' +
+    '#results button:focus-visible, #results input:focus-visible { outline: 2px solid #9fb4ff; outline-offset: 1px; }' +
+    '#results-container { position: relative; padding: 0 8px; }';
+  document.head.appendChild(style);
+
+  var container = document.getElementById('panels');
+  var ownContainer = !container;
+  if (ownContainer) {
+    container = document.createElement('div');
+    container.id = 'results-container';
+    var stage = document.getElementById('stage');
+    stage.parentNode.insertBefore(container, stage.nextSibling);
+  }
+
+  function element(tag, attributes, text) {
+    var node = document.createElement(tag);
+    Object.keys(attributes || {}).forEach(function (name) {
+      node.setAttribute(name, attributes[name]);
+    });
+    if (text !== undefined) node.textContent = text;
+    return node;
+  }
+
+  var panel = element('section', { id: 'results', 'aria-labelledby': 'results-title', hidden: '' });
+  var heading = element('h2', { id: 'results-title', tabindex: '-1' }, '結果');
+  var status = element('p', { id: 'results-status', role: 'status' });
+  var facts = element('dl', { id: 'results-facts' });
+  var wrongHeading = element('h3', { id: 'results-wrong-title' }, 'はじめて答えたときに間違えた問題');
+  var wrongList = element('ul', { id: 'results-wrong', 'aria-labelledby': 'results-wrong-title' });
+  var nameRow = element('div', { class: 'results-row' });
+  var nameLabel = element('label', { for: 'results-name' }, '名前・出席番号（なくてもかまいません）');
+  nameInput = element('input', { id: 'results-name', type: 'text', maxlength: '40', autocomplete: 'off' });
+  nameRow.appendChild(nameLabel);
+  nameRow.appendChild(nameInput);
+  var codeLine = element('p', {});
+  codeLine.appendChild(document.createTextNode('結果コード：'));
+  var code = element('span', { id: 'results-code', class: 'results-code' });
+  codeLine.appendChild(code);
+  var buttons = element('div', { class: 'results-row' });
+  var copyButton = element('button', { id: 'results-copy', type: 'button' }, '結果をコピー');
+  var saveButton = element('button', { id: 'results-save', type: 'button' }, '結果を保存');
+  var closeButton = element('button', { id: 'results-close', type: 'button' }, '閉じる');
+  buttons.appendChild(copyButton);
+  buttons.appendChild(saveButton);
+  buttons.appendChild(closeButton);
+  var said = element('p', { id: 'results-said', role: 'status' });
+  [heading, status, facts, wrongHeading, wrongList, nameRow, codeLine, buttons, said].forEach(function (node) {
+    panel.appendChild(node);
+  });
+  container.appendChild(panel);
+
+  // The toolbar's button, beside 文字をコピー.
+  var toggle = element('button', {
+    id: 'results-toggle',
+    type: 'button',
+    'aria-controls': 'results',
+    'aria-expanded': 'false',
+    title: 'ここまでの結果',
+  }, '結果');
+  var bar = document.getElementById('bar');
+  var copyText = document.getElementById('copy');
+  if (bar) bar.insertBefore(toggle, copyText || null);
+
+  // --- what the panel shows -------------------------------------------------
+  function twoDigits(n) {
+    return (n < 10 ? '0' : '') + n;
+  }
+  function dateText(date) {
+    return date.getFullYear() + '年' + (date.getMonth() + 1) + '月' + date.getDate() + '日 ' +
+      date.getHours() + ':' + twoDigits(date.getMinutes());
+  }
+  function durationText(seconds) {
+    var minutes = Math.floor(seconds / 60);
+    var hours = Math.floor(minutes / 60);
+    var text = (hours > 0 ? hours + '時間' : '') + (hours > 0 || minutes % 60 > 0 ? (minutes % 60) + '分' : '');
+    return text + (seconds % 60) + '秒';
+  }
+
+  var shown = null;
+  function fill() {
+    shown = result();
+    if (!shown) return false;
+    var done = shown.finished;
+    status.textContent = done ? 'レッスンの結果です。' : 'レッスンの途中までの結果です。';
+    facts.textContent = '';
+    var date = farewellDate || new Date();
+    [
+      ['得点', shown.score + ' 点' + (done ? '' : '（途中まで）')],
+      ['合格点', shown.passMark + ' 点' + (shown.passed ? '（合格点です）' : '（まだとどいていません）')],
+      ['回数', shown.passes + ' 回目' + (done ? 'で終わりました' : 'のとちゅう')],
+      ['日付', dateText(date)],
+      ['かかった時間', durationText(shown.elapsedSeconds)],
+    ].forEach(function (pair) {
+      facts.appendChild(element('dt', {}, pair[0]));
+      facts.appendChild(element('dd', {}, pair[1]));
+    });
+    wrongList.textContent = '';
+    var wrong = shown.answers.filter(function (a) {
+      return a.answered && !a.right;
+    });
+    wrong.forEach(function (a) {
+      wrongList.appendChild(element('li', {}, 'フレーム ' + a.frame + '：' + a.question.trim()));
+    });
+    if (wrong.length === 0) {
+      var answered = shown.answers.some(function (a) {
+        return a.answered;
+      });
+      wrongList.appendChild(element('li', {}, answered ? 'ありません。' : 'まだ答えた問題がありません。'));
+    }
+    code.textContent = shown.code;
+    return true;
+  }
+
+  function setOpen(open, focusPanel) {
+    if (open && !fill()) return;
+    panel.hidden = !open;
+    toggle.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (ownContainer) {
+      // The page scrolls while the panel is open, so that it stands below
+      // the picture, never over it.
+      document.documentElement.style.overflowY = open ? 'auto' : '';
+      document.body.style.overflowY = open ? 'auto' : '';
+      if (page) page.fit();
+    }
+    if (open) {
+      if (focusPanel) heading.focus({ preventScroll: true });
+      panel.scrollIntoView({ block: 'nearest' });
+    } else {
+      said.textContent = '';
+      var canvas = document.getElementById('screen');
+      if (canvas) canvas.focus({ preventScroll: true });
+      window.scrollTo(0, 0);
+    }
+  }
+
+  toggle.addEventListener('click', function () {
+    setOpen(panel.hidden, true);
+  });
+  closeButton.addEventListener('click', function () {
+    setOpen(false);
+  });
+  panel.addEventListener('keydown', function (event) {
+    if (event.key === 'Escape') setOpen(false);
+  });
+  nameInput.addEventListener('input', function () {
+    said.textContent = '';
+  });
+
+  // The text a pupil hands in, with the name as typed now.
+  function handInText() {
+    var now = result();
+    return now ? now.text : '';
+  }
+
+  function copyByTextarea(text) {
+    var area = element('textarea', { readonly: '', 'aria-hidden': 'true' });
+    area.value = text;
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    panel.appendChild(area);
+    area.select();
+    var ok = false;
+    try {
+      ok = document.execCommand('copy');
+    } catch (e) {
+      ok = false;
+    }
+    panel.removeChild(area);
+    copyButton.focus();
+    return ok;
+  }
+  copyButton.addEventListener('click', function () {
+    var text = handInText();
+    var tell = function (ok) {
+      said.textContent = ok ? 'コピーしました。フォームや課題にはり付けてください。' : 'コピーできませんでした。結果コードを選んでコピーしてください。';
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).then(function () {
+        tell(true);
+      }, function () {
+        tell(copyByTextarea(text));
+      });
+    } else {
+      tell(copyByTextarea(text));
+    }
+  });
+  saveButton.addEventListener('click', function () {
+    var text = handInText();
+    var date = farewellDate || new Date();
+    var name = 'morvalix-result-' + date.getFullYear() + twoDigits(date.getMonth() + 1) + twoDigits(date.getDate()) +
+      '-' + twoDigits(date.getHours()) + twoDigits(date.getMinutes()) + '.txt';
+    var link = element('a', { download: name });
+    link.href = URL.createObjectURL(new Blob([text], { type: 'text/plain;charset=utf-8' }));
+    document.body.appendChild(link);
+    link.click();
+    document.body.removeChild(link);
+    setTimeout(function () {
+      URL.revokeObjectURL(link.href);
+    }, 10000);
+    said.textContent = name + ' を保存しました。';
+  });
+
+  // --- following the lesson -------------------------------------------------
+  document.addEventListener('morvalix-wait', function (event) {
+    if (titleAt === null) titleAt = performance.now();
+    if (event.detail.farewell && farewellSeconds === null) {
+      farewellSeconds = Math.max(0, Math.round((performance.now() - titleAt) / 1000));
+      farewellDate = new Date();
+      // The result is whole now: the panel opens by itself, the focus
+      // staying on the lesson for its last key.
+      setOpen(true, false);
+      return;
+    }
+    if (!panel.hidden) fill();
+  });
+
+  return { pupilName: pupilName, result: result, elapsedSeconds: elapsedSeconds, open: setOpen };
+})();

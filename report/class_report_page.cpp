@@ -1,0 +1,209 @@
+#include "report/class_report_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/notes.h"
+
+namespace morvalix {
+
+namespace {
+
+std::string escape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string percent(int part, int whole) {
+  if (whole == 0) return "0%";
+  return std::to_string(static_cast<int>(std::lround(100.0 * part / whole))) + "%";
+}
+
+// The pupils' notes of today's facts for a frame, one line each.
+std::string noteFor(int frame) { return pupilText(notesAt(atFrame(frame))); }
+
+constexpr std::string_view kStyle = R"(body { font-family: "Noto Sans CJK JP", "IPAexGothic", sans-serif; margin: 2em auto;
+  max-width: 48em; padding: 0 1em; line-height: 1.5; color: #111; }
+h1 { font-size: 1.4em; margin-bottom: 0.2em; }
+h2 { font-size: 1.1em; border-bottom: 1px solid #888; margin-top: 1.4em; }
+h3 { font-size: 1em; margin: 0; }
+.lead { font-size: 1.1em; }
+table { border-collapse: collapse; }
+td, th { padding: 0.1em 0.6em; text-align: left; vertical-align: top; }
+table.bands td.count { text-align: right; }
+.bar { display: inline-block; height: 0.8em; background: #36c; }
+.question { border-left: 4px solid #c33; padding: 0.2em 0.8em; margin: 0.6em 0; break-inside: avoid; }
+.share { font-weight: normal; margin-left: 1em; }
+.question p { margin: 0.1em 0; }
+.question ul { margin: 0.1em 0 0.1em 1.2em; padding: 0; }
+.right { color: #060; }
+.note { font-size: 0.9em; color: #444; }
+table.refused td { border-top: 1px solid #ccc; }
+code { font-size: 0.85em; word-break: break-all; }
+@media print {
+  @page { size: A4 portrait; margin: 10mm; }
+  body { margin: 0; max-width: none; font-size: 7.5pt; line-height: 1.25; }
+  h1 { font-size: 12pt; margin: 0; }
+  h2 { font-size: 9pt; margin: 0.6em 0 0.3em; }
+  h3 { font-size: 7.5pt; }
+  .lead { font-size: 8.5pt; margin: 0.3em 0; }
+  table.bands td, table.bands th { padding: 0 0.4em; }
+  .questions { column-count: 2; column-gap: 5mm; }
+  .question { margin: 0 0 0.35em; padding: 0.05em 0.5em; border-left-width: 2px; }
+  .question ul { margin: 0; }
+  .question li { display: inline; margin-right: 0.8em; }
+  .question li::before { content: "× "; }
+  .question .note { display: none; }
+  .bar { background: #000; print-color-adjust: exact; -webkit-print-color-adjust: exact; }
+}
+)";
+
+std::string bandName(const ScoreBand& band) {
+  if (band.lowest < 0) return "0 点未満";
+  return std::to_string(band.lowest) + "〜" + std::to_string(band.highest) + " 点";
+}
+
+std::string frameList(const std::vector<int>& frames) {
+  std::string out;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0) out += "、";
+    out += std::to_string(frames[i]);
+  }
+  return out;
+}
+
+// A spreadsheet takes a cell that begins with one of these for a formula.
+std::string csvField(const std::string& text, bool freeText) {
+  std::string value = text;
+  if (freeText && !value.empty() && std::string_view("=+-@\t\r").find(value.front()) != std::string_view::npos) {
+    value.insert(0, "'");
+  }
+  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string_view classReportStyle() { return kStyle; }
+
+std::string classReportBody(const ClassResults& results, const ClassSummary& summary, std::string_view madeBy) {
+  std::string page = "<h1>クラスの結果 「エイズと免疫」</h1>\n";
+  page += "<p class=\"lead\">提出 <strong>" + std::to_string(summary.handedIn) + " 人</strong>（最後まで終えた人 " +
+          std::to_string(summary.finished) + " 人）、合格点 " + std::to_string(kPassMark) + " 点以上 <strong>" +
+          std::to_string(summary.passed) + " 人</strong>";
+  if (summary.handedIn > 0) page += "（" + percent(summary.passed, summary.handedIn) + "）";
+  page += "</p>\n";
+
+  page += "<h2>得点の分布</h2>\n<table class=\"bands\">\n";
+  int most = 1;
+  for (const ScoreBand& band : summary.scores) most = std::max(most, band.pupils);
+  for (auto band = summary.scores.rbegin(); band != summary.scores.rend(); ++band) {
+    page += "<tr><th>" + bandName(*band) + "</th><td class=\"count\">" + std::to_string(band->pupils) +
+            " 人</td><td><span class=\"bar\" style=\"width: " + std::to_string(band->pupils * 20 / most) +
+            "em\"></span></td></tr>\n";
+  }
+  page += "</table>\n";
+
+  page += "<h2>はじめて答えたときに間違えた問題（間違いの多い順）</h2>\n<div class=\"questions\">\n";
+  std::vector<int> allRight, notReached;
+  for (const QuestionSummary& question : summary.questions) {
+    if (question.answered == 0) {
+      notReached.push_back(question.frame);
+      continue;
+    }
+    if (question.wrong == 0) {
+      allRight.push_back(question.frame);
+      continue;
+    }
+    page += "<div class=\"question\">\n<h3>フレーム " + std::to_string(question.frame) + "<span class=\"share\">" +
+            percent(question.wrong, question.answered) + " が間違い（" + std::to_string(question.answered) + " 人中 " +
+            std::to_string(question.wrong) + " 人）</span></h3>\n";
+    page += "<p>" + escape(question.question) + "</p>\n";
+    page += "<p class=\"right\">正解：" + escape(question.rightAnswer) + "</p>\n<ul>\n";
+    for (const WrongChoice& wrong : question.wrongChoices) {
+      page += "<li>" + escape(wrong.label) + "：" + std::to_string(wrong.pupils) + " 人</li>\n";
+    }
+    page += "</ul>\n";
+    const std::string note = noteFor(question.frame);
+    if (!note.empty()) page += "<p class=\"note\">今日の知識：" + escape(note) + "</p>\n";
+    page += "</div>\n";
+  }
+  page += "</div>\n";
+  if (!allRight.empty()) page += "<p>全員が一度で正解した問題：フレーム " + frameList(allRight) + "</p>\n";
+  if (!notReached.empty()) page += "<p>まだだれも答えていない問題：フレーム " + frameList(notReached) + "</p>\n";
+
+  if (!results.refused.empty()) {
+    page += "<h2>数えなかった結果コード（" + std::to_string(results.refused.size()) +
+            " 件）</h2>\n<table class=\"refused\">\n<tr><th>ファイル</th><th>行</th><th>名前</th><th>理由</th><th>コード</th></tr>\n";
+    for (const RefusedCode& refused : results.refused) {
+      page += "<tr><td>" + escape(refused.where.source) + "</td><td>" + std::to_string(refused.where.line) +
+              "</td><td>" + escape(refused.where.name) + "</td><td>" + std::string(refusalText(refused.why)) +
+              "</td><td><code>" + escape(refused.where.code) + "</code></td></tr>\n";
+    }
+    page += "</table>\n";
+  }
+  page += "<p class=\"note\">";
+  page += madeBy;
+  page += "結果はどこにも送られていません。</p>\n";
+  return page;
+}
+
+std::string buildClassReportPage(const ClassResults& results, const ClassSummary& summary) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>クラスの結果 「エイズと免疫」</title>\n<style>\n";
+  page += kStyle;
+  page += "</style>\n</head>\n<body>\n";
+  page += classReportBody(results, summary, "一人ずつの答えは results.csv にあります。このページは morvalix --class-report が作りました。");
+  page += "</body>\n</html>\n";
+  return page;
+}
+
+std::string buildClassReportCsv(const ClassResults& results) {
+  const FrameScript& script = lessonFrameScript();
+  std::string csv = "\xEF\xBB\xBF名前,得点,修了";
+  for (const Frame& frame : script) {
+    if (isQuestion(frame)) csv += ",F" + std::to_string(frame.number);
+  }
+  csv += "\r\n";
+  for (const PupilResult& pupil : results.pupils) {
+    csv += csvField(pupil.where.name, true) + "," + std::to_string(pupil.result.score) + "," +
+           (pupil.result.finished() ? "済" : "途中");
+    for (const Frame& frame : script) {
+      if (!isQuestion(frame)) continue;
+      int answer = kNoAnswer;
+      for (const FirstAnswer& first : pupil.result.answers) {
+        if (first.frame == frame.number) answer = first.answer;
+      }
+      csv += "," + csvField(answerCell(frame, answer), false);
+    }
+    csv += "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace morvalix

@@ -1,0 +1,251 @@
+// The page's results panel and report.html in Debian's Chromium, from
+// file://, against the native program: the panel shows the replay's score,
+// copy and save give the result text with the replay's answers, typing the
+// name never reaches the lesson, and report.html counts a class as
+// `morvalix --class-report` does.
+
+'use strict';
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test, before, after } = require('node:test');
+const support = require('./support.cjs');
+const results = require('./results_support.cjs');
+
+let browser;
+let closing = false;
+before(async () => {
+  browser = await support.launch();
+  browser.on('disconnected', () => {
+    if (closing) return;
+    console.error('Chromium went away during the test; its last lines:');
+    for (const line of support.browserLog) console.error(`  ${line}`);
+    process.exit(1);
+  });
+});
+after(async () => {
+  closing = true;
+  if (browser) await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+});
+
+const reportPage = () => path.join(path.dirname(support.env('MORVALIX_PAGE')), 'report.html');
+const panelFacts = (page) =>
+  page.evaluate(() => {
+    const facts = {};
+    const terms = document.querySelectorAll('#results-facts dt');
+    for (const term of terms) facts[term.textContent] = term.nextElementSibling.textContent;
+    return facts;
+  });
+
+// What the page copied, caught as it goes to the clipboard.
+async function catchCopies(context) {
+  await context.addInitScript(() => {
+    window.copiedTexts = [];
+    const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+    navigator.clipboard.writeText = (text) => {
+      window.copiedTexts.push(text);
+      return write(text);
+    };
+  });
+}
+
+// The page's result text, handed in by the wrong-answers lesson below, for
+// the report's test.
+let handedIn = null;
+
+test('after the wrong-answers lesson the panel shows the replay\'s result; copy and save give its code; the name stays out of the lesson', async () => {
+  const keysText = results.goldenKeys('every-wrong-way');
+  const keys = support.keysOf(keysText);
+  const reference = results.replayResult(keysText);
+  assert.equal(reference.end.end, 'finished', 'the golden keys end with the farewell\'s key');
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, acceptDownloads: true });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await catchCopies(context);
+  const page = await context.newPage();
+  const { guard } = support.watch(page);
+  try {
+    await guard(page.goto(support.pageUrl('#instant')));
+    const press = results.keyboardPresser(page, await context.newCDPSession(page));
+    const middle = 400;
+    await results.playKeys(page, guard, press, keys, 0, middle);
+    await results.awaitWait(page, guard, middle + 1);
+
+    // Mid-lesson, the toolbar's button shows the result so far, and moves
+    // the focus into the panel.
+    assert.equal(await page.locator('#results').isVisible(), false, 'the panel waits for the farewell or the button');
+    await page.click('#results-toggle');
+    assert.equal(await page.getAttribute('#results-toggle', 'aria-expanded'), 'true');
+    assert.equal(await page.locator('#results').isVisible(), true);
+    assert.match(await page.textContent('#results-status'), /途中まで/);
+    assert.match((await panelFacts(page))['得点'], /途中まで/);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'results-title');
+    // The panel stands outside the picture.
+    const boxes = await page.evaluate(() => [document.getElementById('screen'), document.getElementById('results')]
+      .map((node) => node.getBoundingClientRect().toJSON()));
+    assert.ok(boxes[1].top >= boxes[0].bottom - 0.5 || boxes[1].left >= boxes[0].right - 0.5, 'the panel covers the picture');
+
+    // A name typed there, digits and Return and a Japanese name by an
+    // input method's commit included, reaches the field and not the lesson.
+    const waitsBefore = await page.getAttribute('#screen', 'data-waits');
+    await page.focus('#results-name');
+    await page.keyboard.type('12');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press(' ');
+    await page.keyboard.insertText('山田 花子');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.insertText('子');
+    assert.equal(await page.inputValue('#results-name'), '12 山田 花子');
+    assert.equal(await page.getAttribute('#screen', 'data-waits'), waitsBefore, 'a key typed in the name reached the lesson');
+    assert.equal(await page.getAttribute('#screen', 'data-state'), 'waiting');
+    // Escape closes the panel and gives the lesson its keys back.
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('#results').isVisible(), false);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+
+    // Up to the farewell, whose key is the last.
+    await results.playKeys(page, guard, press, keys, middle, keys.length - 1);
+    await results.awaitWait(page, guard, keys.length);
+    // At the farewell the panel opens by itself with the whole result.
+    assert.equal(await page.locator('#results').isVisible(), true, 'the panel opens at the farewell');
+    const facts = await panelFacts(page);
+    assert.equal(facts['得点'], `${reference.end.score} 点`);
+    assert.match(facts['合格点'], /^300 点/);
+    assert.match(facts['日付'], /^\d{4}年\d{1,2}月\d{1,2}日 \d{1,2}:\d\d$/);
+    assert.match(facts['かかった時間'], /^(\d+分)?\d+秒$/);
+    assert.equal(await page.textContent('#results-status'), 'レッスンの結果です。');
+    const wrong = await page.$$eval('#results-wrong li', (items) => items.map((item) => item.textContent));
+    assert.ok(wrong.length > 0 && wrong.every((line) => /^フレーム \d+：\S/.test(line)), wrong.join('\n'));
+
+    // The panel is read by name and reached by the keyboard: from the name
+    // field, Tab reaches 結果をコピー, and Return presses it.
+    assert.equal(await page.getAttribute('#results', 'aria-labelledby'), 'results-title');
+    assert.equal(await page.evaluate(() => document.getElementById('results-name').labels[0].textContent),
+      '名前・出席番号（なくてもかまいません）');
+    await page.focus('#results-name');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'results-copy');
+    await page.keyboard.press('Enter');
+    await guard(page.waitForFunction(() => window.copiedTexts.length === 1), 5000, 'the copy');
+    const copied = await page.evaluate(() => window.copiedTexts[0]);
+    assert.equal(await guard(page.evaluate(() => navigator.clipboard.readText())), copied);
+    assert.match(await page.textContent('#results-said'), /コピーしました/);
+    const lines = copied.trimEnd().split('\n');
+    assert.equal(lines.length, 3, copied);
+    assert.equal(lines[0], '名前 12 山田 花子');
+    assert.equal(lines[1], reference.scoreLine);
+    assert.match(lines[2], /^MVX1-[0-9A-Z]+$/);
+    assert.equal(await page.textContent('#results-code'), lines[2]);
+
+    // 結果を保存 downloads the same text.
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#results-save')]);
+    assert.match(download.suggestedFilename(), /^morvalix-result-\d{8}-\d{4}\.txt$/);
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), copied);
+
+    // The code holds the replay's answers: the native class report reads
+    // both alike, the name and the time taken aside.
+    const report = results.classReport([
+      { name: 'page.txt', text: copied },
+      { name: 'replay.txt', text: reference.text },
+    ]);
+    try {
+      const [header, fromPage, fromReplay] = report.rows;
+      assert.deepEqual(header.slice(0, 3), ['名前', '得点', '修了']);
+      assert.equal(fromPage[0], '12 山田 花子');
+      assert.deepEqual(fromPage.slice(1), fromReplay.slice(1));
+      assert.equal(report.rows.length, 3, 'both codes counted, neither refused');
+    } finally {
+      report.cleanup();
+    }
+    handedIn = copied;
+    await page.keyboard.press('Escape');
+    await page.focus('#screen');
+    await press(keys[keys.length - 1]);
+    await results.awaitWait(page, guard, keys.length + 1);
+    assert.equal(await page.getAttribute('#screen', 'data-state'), 'finished');
+  } finally {
+    await context.close();
+  }
+});
+
+test('report.html, given the page\'s code and others pasted and as files, shows what --class-report shows', async () => {
+  assert.ok(handedIn, 'the lesson above handed in its result');
+  const right = results.replayResult(results.goldenKeys('right-at-once'));
+  const three = results.replayResult(results.goldenKeys('exactly-300'));
+  const cut = right.code.slice(0, -1);
+  const pasted = `${handedIn}\n名前 佐藤\n${right.text}\n名前 鈴木\n${cut}\n${three.code}\n`;
+  // A Forms export: a byte order mark, quoted fields, a header, and the
+  // page's code once more (a duplicate).
+  const forms = '\ufeff"タイムスタンプ","名前","結果"\r\n' +
+    `"2026/12/01 10:00:00","高橋, 一郎","${three.text.trimEnd().replace(/\n/g, ' ')}"\r\n` +
+    `"2026/12/01 10:01:00","田中","${handedIn.trimEnd().split('\n').pop()}"\r\n` +
+    '"2026/12/01 10:02:00","伊藤","MVX2-ABCDEFG"\r\n';
+  const report = results.classReport([
+    { name: 'pasted.txt', text: pasted },
+    { name: 'forms.csv', text: forms },
+  ]);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  try {
+    const native = await context.newPage();
+    await native.goto(`file://${report.index}`);
+    const expected = await native.evaluate(results.reportContents);
+    assert.ok(expected.questions.length > 0);
+    // A header, the cut code, the two handed in twice (the page's and the
+    // exactly-300 run's), and the other version's.
+    assert.equal(expected.refused.length, 5, JSON.stringify(expected.refused));
+
+    const page = await context.newPage();
+    const { guard } = support.watch(page);
+    await guard(page.goto(`file://${reportPage()}`));
+    await guard(page.waitForSelector('body[data-ready="true"]'), 20000, 'the report page starting');
+    await page.fill('#pasted', pasted);
+    await page.setInputFiles('#files', { name: 'forms.csv', mimeType: 'text/csv', buffer: Buffer.from(forms, 'utf8') });
+    await guard(page.waitForSelector('body[data-counted="1"]'), 20000, 'the count');
+    const seen = await page.evaluate(results.reportContents);
+    assert.deepEqual(seen, expected);
+    // The refused codes are said as such, with the reason.
+    assert.match(seen.refused.map((row) => row.join(' ')).join('\n'), /MVX2-ABCDEFG/);
+    // Counting again from the button gives the same, not twice as many.
+    await page.click('#count');
+    await guard(page.waitForSelector('body[data-counted="2"]'), 20000, 'the second count');
+    assert.deepEqual(await page.evaluate(results.reportContents), expected);
+    // Printed, the controls are left out and the report fits two A4 pages.
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.locator('.controls').isVisible(), false);
+    // (A PDF is made for the emulated medium: print here.)
+    const pdf = await page.pdf({ format: 'A4' });
+    const pages = (pdf.toString('latin1').match(/\/Type\s*\/Page[^s]/g) || []).length;
+    assert.ok(pages >= 1 && pages <= 2, `the report prints on ${pages} pages`);
+  } finally {
+    await context.close();
+    report.cleanup();
+  }
+  // The site carries the same report page.
+  const site = support.env('MORVALIX_SITE');
+  assert.ok(fs.readFileSync(path.join(site, 'report.html')).equals(fs.readFileSync(reportPage())));
+});
+
+test('nothing leaves the teacher\'s device: report.html fetches nothing and names no address', async () => {
+  const html = fs.readFileSync(reportPage(), 'utf8');
+  assert.doesNotMatch(html, /\b(src|href)\s*=\s*["']?https?:/i);
+  const context = await browser.newContext();
+  const requests = [];
+  context.on('request', (request) => requests.push(request.url()));
+  const page = await context.newPage();
+  await page.goto(`file://${reportPage()}`);
+  await page.waitForSelector('body[data-ready="true"]');
+  await page.fill('#pasted', results.replayResult(results.goldenKeys('right-at-once')).text);
+  await page.click('#count');
+  await page.waitForSelector('body[data-counted="1"]');
+  assert.match(await page.textContent('.lead'), /提出 1 人/);
+  assert.deepEqual(requests.filter((url) => !url.startsWith('file:') && !url.startsWith('data:')), []);
+  await context.close();
+});
+
+test('a diagram alone has no results button', async () => {
+  const page = await browser.newPage();
+  const { guard } = support.watch(page);
+  await guard(page.goto(support.pageUrl('#diagram=hiv&instant')));
+  await support.reach(page, guard, 1);
+  assert.equal(await page.locator('#results-toggle').count(), 0);
+  await page.close();
+});

@@ -1,0 +1,120 @@
+// Helpers of the results and SCORM browser tests: a KEYS file played into
+// the page one key a wait, and the native program's result text and class
+// report as the reference.
+
+'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const support = require('./support.cjs');
+
+const source = support.env('MORVALIX_SOURCE');
+const goldenKeys = (name) => fs.readFileSync(path.join(source, 'tests/data/golden', `${name}.keys`), 'utf8');
+
+// A key of a KEYS file on the keyboard; a character a US layout has no key
+// for goes as a key event that yields it, as another layout would send it.
+function keyboardPresser(page, cdp) {
+  return async (key) => {
+    if (key === '\n') return page.keyboard.press('Enter');
+    if (key === '\b') return page.keyboard.press('Backspace');
+    if (/^[\x20-\x7e]$/.test(key)) return page.keyboard.press(key);
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key, text: key, unmodifiedText: key });
+    return cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key });
+  };
+}
+
+// Resolves when the lesson in `frame` (a page or an iframe's frame) waits
+// at wait `n` or later, or has finished.
+function awaitWait(frame, guard, n) {
+  return guard(
+    frame.evaluate(async (n) => {
+      const canvas = document.getElementById('screen');
+      const ready = () =>
+        (canvas.dataset.state === 'waiting' && Number(canvas.dataset.waits) >= n) ||
+        canvas.dataset.state === 'finished' ||
+        canvas.dataset.state === 'failed';
+      if (!ready()) {
+        await new Promise((resolve) => {
+          const observer = new MutationObserver(() => {
+            if (ready()) {
+              observer.disconnect();
+              resolve();
+            }
+          });
+          observer.observe(canvas, { attributes: true });
+        });
+      }
+      if (canvas.dataset.state === 'failed') throw new Error(document.getElementById('failure').textContent);
+      return { state: canvas.dataset.state, waits: Number(canvas.dataset.waits) };
+    }, n),
+    120000,
+    `reaching wait ${n}`,
+  );
+}
+
+// Presses keys[from..to) one a wait, as the replay delivers them; the
+// canvas must have the focus.
+async function playKeys(frame, guard, press, keys, from = 0, to = keys.length) {
+  for (let i = from; i < to; ++i) {
+    const at = await awaitWait(frame, guard, i + 1);
+    if (at.state !== 'waiting') throw new Error(`the lesson ended before key ${i + 1}`);
+    await guard(press(keys[i]), 10000, 'a key press');
+  }
+}
+
+// `morvalix --replay KEYS --results R`: the result text, its score line and
+// its code.
+function replayResult(keysText) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvalix-results-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'keys'), keysText);
+    execFileSync(support.env('MORVALIX_NATIVE'), [
+      '--replay', path.join(dir, 'keys'), '--transcript', path.join(dir, 'transcript'), '--results', path.join(dir, 'result.txt'),
+    ]);
+    const text = fs.readFileSync(path.join(dir, 'result.txt'), 'utf8');
+    const lines = text.trimEnd().split('\n');
+    const end = JSON.parse(fs.readFileSync(path.join(dir, 'transcript'), 'utf8').trim().split('\n').pop());
+    return { text, scoreLine: lines[0], code: lines[1], end };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// `morvalix --class-report OUT FILE...` of the given texts, each a file
+// named as given: the folder's index.html and the rows of results.csv.
+function classReport(inputs) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvalix-report-'));
+  const files = inputs.map((input) => {
+    const file = path.join(dir, input.name);
+    fs.writeFileSync(file, input.text);
+    return file;
+  });
+  const out = path.join(dir, 'out');
+  execFileSync(support.env('MORVALIX_NATIVE'), ['--class-report', out, ...files]);
+  const csv = fs.readFileSync(path.join(out, 'results.csv'), 'utf8').replace(/^\ufeff/, '');
+  return {
+    dir,
+    index: path.join(out, 'index.html'),
+    rows: csv.trimEnd().split('\r\n').map((row) => row.split(',')),
+    cleanup: () => fs.rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// The report as a page shows it, from the page's own document: what a
+// teacher reads there, the file names of refused codes left out (a pasted
+// text has none).
+function reportContents() {
+  const text = (node) => node.textContent.replace(/\s+/g, ' ').trim();
+  const all = (selector) => Array.from(document.querySelectorAll(selector), text);
+  return {
+    lead: all('.lead'),
+    bands: all('table.bands tr'),
+    questions: all('.question'),
+    others: Array.from(document.querySelectorAll('h2 ~ p'), text).filter((line) => /フレーム/.test(line)),
+    refused: Array.from(document.querySelectorAll('table.refused tr'), (row) =>
+      Array.from(row.cells, text).slice(2)),
+  };
+}
+
+module.exports = { goldenKeys, keyboardPresser, awaitWait, playKeys, replayResult, classReport, reportContents };
