@@ -23,14 +23,14 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方 / usage:\n"
-    "  morvalix [--scale N] [--fullscreen]\n"
+    "  morvalix [--scale N] [--fullscreen] [--notes on|off]\n"
     "      the lesson \"エイズと免疫\" in a window\n"
     "  morvalix --replay KEYS [--transcript FILE] [--shots DIR] [--notes on|off]\n"
     "      the lesson without a window, pressing the keys of KEYS (a UTF-8 file of at\n"
     "      most 4 MiB, or - for standard input: every character is one key, a line break\n"
     "      is Return, U+0008 is Backspace); writes one JSON line per wait to FILE and,\n"
     "      with --shots, the picture at every wait as DIR/NNNNNN.png\n"
-    "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
+    "  morvalix --diagram NAME [--scale N] [--fullscreen] [--notes on|off]\n"
     "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
     "      as in the lesson); the window closes after its last \"Y\", or at once with Ctrl+Q\n"
     "      or by closing it, as nothing is lost. NAME is one of:\n"
@@ -52,9 +52,11 @@ constexpr std::string_view kUsage =
     "                     replaced only once it is complete\n"
     "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
     "                     of an earlier run (files named by six or more digits + .png)\n"
-    "  --notes on|off     with --replay: whether each record carries the note of today's\n"
-    "                     facts shown beside that screen (default: on); the screens and\n"
-    "                     the pictures are the same either way\n"
+    "  --notes on|off     whether the notes of today's facts stand beside the lesson's\n"
+    "                     screens (default: on): in the window a strip below the screen\n"
+    "                     (off: the window shows the screen alone, as in 1992); with\n"
+    "                     --replay, each record's note; the screens, the pictures, the\n"
+    "                     keys and the score are the same either way\n"
     "  --diagram NAME     one diagram instead of the lesson (see above)\n"
     "  --handout DIR      write the teacher's handout (see above)\n"
     "  --help             this text\n"
@@ -165,17 +167,18 @@ int run(const std::vector<std::string_view>& args) {
     replay.notes = notes;
     return morvalix::runReplay(replay);
   }
-  if (has("--notes")) return usageError("--notes belongs to --replay");
   if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
 #ifdef MORVALIX_WINDOW
   morvalix::DesktopOptions options;
   options.scale = scale;
   options.fullscreen = fullscreen;
   options.diagram = diagram;
+  options.notes = notes;
   return morvalix::runDesktop(options);
 #else
   (void)scale;
   (void)diagram;
+  (void)notes;
   std::cerr << "morvalix: this build has no window; run the lesson with --replay KEYS\n";
   return 2;
 #endif

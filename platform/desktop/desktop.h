@@ -14,6 +14,9 @@ struct DesktopOptions {
   bool fullscreen = false;
   // One diagram instead of the lesson; the window closes after its "Y".
   std::optional<DiagramId> diagram;
+  // The notes of today's facts in a strip below the screen; false (--notes
+  // off) shows the lesson as it was in 1992, the window 640 x 400-based.
+  bool notes = true;
 };
 
 // Runs the whole lesson in a window and returns the program's exit status:
