@@ -31,4 +31,4 @@ export MORVALIX_NODE_MODULES=$work/node_modules
 export MORVALIX_SOURCE=$here/../..
 # playwright-core must not fetch a browser of its own.
 export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
-exec node --test "$here/lesson.test.cjs"
+exec node --test "$here/lesson.test.cjs" "$here/notes.test.cjs"
