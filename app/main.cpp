@@ -27,8 +27,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "使い方 / usage:\n"
-    "  morvalix [--scale N] [--fullscreen] [--fresh] [--results FILE]\n"
-    "      the lesson \"エイズと免疫\" in a window. With --results, the score and the\n"
+    "  morvalix [--scale N] [--fullscreen] [--fresh] [--notes on|off] [--results FILE]\n"
+    "      the lesson \"エイズと免疫\" in a window, with the notes of today's facts in a\n"
+    "      strip below the screen (--notes off: the screen alone, as in 1992). With --results, the score and the\n"
     "      result code are written at the end, when the lesson is finished or left (with\n"
     "      the time taken by the window's clock). The pupil's progress (the keys typed so\n"
     "      far) is kept at every wait in $XDG_STATE_HOME/morvalix/progress-VERSION.keys\n"
@@ -47,7 +48,7 @@ constexpr std::string_view kUsage =
     "      with --shots, the picture at every wait as DIR/NNNNNN.png; with --results, the\n"
     "      score and the result code at the end, finished or not (time taken: 0, as the\n"
     "      replay has no clock)\n"
-    "  morvalix --diagram NAME [--scale N] [--fullscreen]\n"
+    "  morvalix --diagram NAME [--scale N] [--fullscreen] [--notes on|off]\n"
     "      one diagram alone in the window, exactly as the lesson plays it (any key steps it,\n"
     "      as in the lesson); the window closes after its last \"Y\", or at once with Ctrl+Q\n"
     "      or by closing it, as nothing is lost. NAME is one of:\n"
@@ -78,9 +79,11 @@ constexpr std::string_view kUsage =
     "                     replaced only once it is complete\n"
     "  --shots DIR        where --replay puts its pictures, after removing the pictures\n"
     "                     of an earlier run (files named by six or more digits + .png)\n"
-    "  --notes on|off     with --replay: whether each record carries the note of today's\n"
-    "                     facts shown beside that screen (default: on); the screens and\n"
-    "                     the pictures are the same either way\n"
+    "  --notes on|off     whether the notes of today's facts stand beside the lesson's\n"
+    "                     screens (default: on): in the window a strip below the screen\n"
+    "                     (off: the window shows the screen alone, as in 1992); with\n"
+    "                     --replay, each record's note; the screens, the pictures, the\n"
+    "                     keys and the score are the same either way\n"
     "  --results FILE     where the window or --replay writes the result text (see\n"
     "                     above); a file is replaced only once it is complete\n"
     "  --diagram NAME     one diagram instead of the lesson (see above)\n"
@@ -230,7 +233,6 @@ int run(const std::vector<std::string_view>& args) {
     replay.frame = frame;
     return morvalix::runReplay(replay);
   }
-  if (has("--notes")) return usageError("--notes belongs to --replay");
   if (has("--transcript") || has("--shots")) return usageError("--transcript and --shots belong to --replay");
   if (diagram && has("--results")) return usageError("--results belongs to the lesson, not to --diagram");
 #ifdef MORVALIX_WINDOW
@@ -238,6 +240,7 @@ int run(const std::vector<std::string_view>& args) {
   options.scale = scale;
   options.fullscreen = fullscreen;
   options.diagram = diagram;
+  options.notes = notes;
   options.frame = frame;
   options.fresh = has("--fresh");
   // The results file is opened before the window, so that a name that
@@ -265,6 +268,7 @@ int run(const std::vector<std::string_view>& args) {
   (void)scale;
   (void)diagram;
   (void)frame;
+  (void)notes;
   std::cerr << "morvalix: this build has no window; run the lesson with --replay KEYS\n";
   return 2;
 #endif

@@ -6,16 +6,6 @@
 
 namespace morvalix {
 
-namespace {
-
-// Room left for the window's frame and title bar when the scale is chosen:
-// a window a few pixels too large for the desktop would be cut down by the
-// window manager and show its picture at the next smaller factor.
-constexpr int kFrameAllowanceX = 16;
-constexpr int kFrameAllowanceY = 40;
-
-}  // namespace
-
 PixelRect pictureRect(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);

@@ -26,6 +26,12 @@ struct PixelSize {
 // shape that fits.
 PixelRect pictureRect(int w, int h);
 
+// Room left for the window's frame and title bar when the scale is chosen:
+// a window a few pixels too large for the desktop would be cut down by the
+// window manager and show its picture at the next smaller factor.
+inline constexpr int kFrameAllowanceX = 16;
+inline constexpr int kFrameAllowanceY = 40;
+
 // The factor a window starts with when none is asked for: the largest whole
 // one whose window, with room for its frame and title bar, fits a usable
 // desktop of w x h; at least 1.

@@ -23,6 +23,9 @@ struct DesktopOptions {
   // Where the lesson's result goes at the end, finished or left (with the
   // time since the lesson began, by the window's clock); null for none.
   LessonResult* result = nullptr;
+  // The notes of today's facts in a strip below the screen; false (--notes
+  // off) shows the lesson as it was in 1992, the window 640 x 400-based.
+  bool notes = true;
 };
 
 // Runs the whole lesson in a window, keeping the pupil's progress

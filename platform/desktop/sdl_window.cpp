@@ -37,6 +37,8 @@
 #include "platform/common/content_version.h"
 #include "platform/common/key_translation.h"
 #include "platform/common/progress.h"
+#include "platform/desktop/leave_question.h"
+#include "platform/desktop/side_strip.h"
 #include "platform/common/window_fit.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/leave_question.h"
@@ -209,10 +211,13 @@ PixelSize screenSize() {
   return PixelSize{right - left, bottom - top};
 }
 
-int chooseScale(int requested) {
+int chooseScale(int requested, bool strip) {
   if (requested > 0) return requested;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  // With the strip of notes, the height counts as much less as the strip
+  // makes the window taller.
+  if (strip) usable.h = (usable.h - kFrameAllowanceY) * kPageHeight / (kPageHeight + kStripHeight) + kFrameAllowanceY;
   return fittingScale(usable.w, usable.h);
 }
 
@@ -266,7 +271,9 @@ struct SdlSession {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_Texture* stripTexture = nullptr;  // the notes below the picture; none with --notes off
   ~SdlSession() {
+    if (stripTexture) SDL_DestroyTexture(stripTexture);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -274,12 +281,17 @@ struct SdlSession {
   }
 };
 
+SDL_Texture* createStripTexture(SDL_Renderer* renderer) {
+  return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kStripWidth, kStripHeight);
+}
+
 class SdlHost final : public Host {
  public:
   SdlHost(SdlSession& sdl, bool fullscreen, int windowW, int windowH, PixelSize screen)
       : window_(sdl.window),
         renderer_(sdl.renderer),
         texture_(sdl.texture),
+        stripTexture_(sdl.stripTexture),
         frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
         translator_(ticks(kTextGraceMilliseconds)),
         picture_(kPicturePixels),
@@ -289,9 +301,12 @@ class SdlHost final : public Host {
         fullscreen_(fullscreen),
         screenSize_(screen) {
     updateRefresh();
+    uploadStrip();
   }
 
   void attach(const Screen& screen) { screen_ = &screen; }
+  // The lesson's state, for the notes beside its screen (only with a strip).
+  void attach(const LessonState& state) { state_ = &state; }
   // One diagram shown alone keeps no score, so closing loses nothing.
   void leaveWithoutAsking() { leaveWithoutAsking_ = true; }
   // The leave question's texts: whether the lesson can be continued.
@@ -317,6 +332,7 @@ class SdlHost final : public Host {
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     screen_ = &screen;
     show(screen);
+    showNotes();
     waitingFor_ = kind;
     for (;;) {
       drainEvents();
@@ -368,6 +384,27 @@ class SdlHost final : public Host {
     lastShownAt_ = now();
   }
 
+  // The notes of the screen at a wait into the strip, if it has one.
+  void showNotes() {
+    if (!stripTexture_ || !state_ || !strip_.show(noteStripText(*state_))) return;
+    uploadStrip();
+    render();
+  }
+
+  void uploadStrip() {
+    if (!stripTexture_) return;
+    std::vector<std::uint32_t> pixels(kStripPixels);
+    strip_.draw(pixels.data());
+    SDL_UpdateTexture(stripTexture_, nullptr, pixels.data(), kStripWidth * sizeof(std::uint32_t));
+  }
+
+  // The picture's place in an output of w x h, the strip below it if there
+  // is one.
+  StripLayout layout(int w, int h) const {
+    if (!stripTexture_) return StripLayout{pictureRect(w, h), PixelRect{}};
+    return layoutWithStrip(w, h);
+  }
+
   // The picture, or while the leave question is open the picture with the
   // question over it, into the texture.
   void upload() {
@@ -391,13 +428,19 @@ class SdlHost final : public Host {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    const StripLayout fit = layout(w, h);
+    // Whole factors keep every pixel square and sharp; only a window
+    // smaller than the picture itself gets a smoothed, readable reduction.
+    const SDL_ScaleMode mode = fit.picture.w < kPageWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     if ((shown_ || question_) && texture_) {
-      const PixelRect fit = pictureRect(w, h);
-      const SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
-      // Whole factors keep every pixel square and sharp; only a window
-      // smaller than the picture itself gets a smoothed, readable reduction.
-      SDL_SetTextureScaleMode(texture_, dst.w < kPageWidth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      const SDL_Rect dst{fit.picture.x, fit.picture.y, fit.picture.w, fit.picture.h};
+      SDL_SetTextureScaleMode(texture_, mode);
       SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    if ((shown_ || question_) && stripTexture_) {
+      const SDL_Rect dst{fit.strip.x, fit.strip.y, fit.strip.w, fit.strip.h};
+      SDL_SetTextureScaleMode(stripTexture_, mode);
+      SDL_RenderCopy(renderer_, stripTexture_, nullptr, &dst);
     }
     SDL_RenderPresent(renderer_);
   }
@@ -426,6 +469,12 @@ class SdlHost final : public Host {
                                  kPageHeight);
     if (!texture_) fail(std::string("the window lost its picture (") + SDL_GetError() + ")");
     upload();
+    if (stripTexture_) {
+      SDL_DestroyTexture(stripTexture_);
+      stripTexture_ = createStripTexture(renderer_);
+      if (!stripTexture_) fail(std::string("the window lost its notes (") + SDL_GetError() + ")");
+      uploadStrip();
+    }
   }
 
   void updateRefresh() {
@@ -489,6 +538,7 @@ class SdlHost final : public Host {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (question_ && event.button.button == SDL_BUTTON_LEFT) handleClick(event.button);
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) clickStrip(event.button);
         break;
       case SDL_RENDER_DEVICE_RESET:
         recreateTexture();
@@ -579,16 +629,34 @@ class SdlHost final : public Host {
     pressedChoice_.reset();
   }
 
-  // The choice under a point of the window, which the renderer may show at
-  // another resolution than its size in screen coordinates.
-  std::optional<LeaveChoice> choiceUnder(int x, int y) {
-    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+  // A click on the strip turns its page.
+  void clickStrip(const SDL_MouseButtonEvent& event) {
+    if (!stripTexture_) return;
+    int outputW = 0, outputH = 0;
+    const auto point = outputPoint(event.x, event.y, outputW, outputH);
+    if (point && layout(outputW, outputH).strip.contains(point->x, point->y) && strip_.turnPage()) {
+      uploadStrip();
+      render();
+    }
+  }
+
+  // A point of the window in the renderer's output, which may have another
+  // resolution than the window's size in screen coordinates.
+  std::optional<PicturePoint> outputPoint(int x, int y, int& outputW, int& outputH) {
+    int windowW = 0, windowH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
     if (windowW <= 0 || windowH <= 0) return std::nullopt;
-    const auto point = picturePoint(static_cast<int>(static_cast<long>(x) * outputW / windowW),
-                                    static_cast<int>(static_cast<long>(y) * outputH / windowH),
-                                    pictureRect(outputW, outputH));
+    return PicturePoint{static_cast<int>(static_cast<long>(x) * outputW / windowW),
+                        static_cast<int>(static_cast<long>(y) * outputH / windowH)};
+  }
+
+  // The choice under a point of the window.
+  std::optional<LeaveChoice> choiceUnder(int x, int y) {
+    int outputW = 0, outputH = 0;
+    const auto output = outputPoint(x, y, outputW, outputH);
+    if (!output) return std::nullopt;
+    const auto point = picturePoint(output->x, output->y, layout(outputW, outputH).picture);
     if (!point) return std::nullopt;
     return leaveChoiceAt(point->x, point->y, *questionTexts_);
   }
@@ -666,7 +734,10 @@ class SdlHost final : public Host {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture*& texture_;  // the session's, which a device reset replaces
+  SDL_Texture*& stripTexture_;
   const Screen* screen_ = nullptr;
+  const LessonState* state_ = nullptr;
+  NoteStrip strip_;
   double frequency_;
   KeyTranslator translator_;
   std::vector<std::uint32_t> picture_;
@@ -730,8 +801,9 @@ int runDesktop(const DesktopOptions& options) {
 
   SdlSession sdl;
   const PixelSize screen = screenSize();
-  const int scale = chooseScale(options.scale);
-  const PixelSize size = boundedWindowSize(PixelSize{kPageWidth * scale, kPageHeight * scale}, screen);
+  const int scale = chooseScale(options.scale, options.notes);
+  const int height = options.notes ? kPageHeight + kStripHeight : kPageHeight;
+  const PixelSize size = boundedWindowSize(PixelSize{kPageWidth * scale, height * scale}, screen);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.window =
@@ -740,14 +812,15 @@ int runDesktop(const DesktopOptions& options) {
     reportNoWindow(SDL_GetError());
     return 2;
   }
-  SDL_SetWindowMinimumSize(sdl.window, kPageWidth / 2, kPageHeight / 2);
+  SDL_SetWindowMinimumSize(sdl.window, kPageWidth / 2, height / 2);
   SDL_SetWindowMaximumSize(sdl.window, screen.w, screen.h);
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl.renderer)
     sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kPageWidth,
                                     kPageHeight);
-  if (!sdl.texture) {
+  if (sdl.texture && options.notes) sdl.stripTexture = createStripTexture(sdl.renderer);
+  if (!sdl.texture || (options.notes && !sdl.stripTexture)) {
     reportNoWindow(SDL_GetError());
     return 2;
   }
@@ -790,6 +863,7 @@ int runDesktop(const DesktopOptions& options) {
   Screen lessonScreen(progress);
   host.attach(lessonScreen);
   LessonState state;
+  host.attach(state);
   LessonDiagrams diagrams;
   Lesson lesson{lessonScreen, state, lessonFrameScript(), diagrams};
   const std::uint64_t startedAt = SDL_GetPerformanceCounter();
@@ -802,7 +876,7 @@ int runDesktop(const DesktopOptions& options) {
   try {
     if (kept && host.askToResume()) progress.resume(std::move(*kept), 0);
     if (options.diagram) {
-      runDiagramSession(lessonScreen, diagrams, *options.diagram);
+      runDiagramSession(lessonScreen, diagrams, *options.diagram, state);
     } else if (options.frame) {
       runLessonFromFrame(lesson, *options.frame);
     } else {
@@ -825,6 +899,8 @@ std::string desktopHelp() {
          "                   closing the window does the same. In the question Left,\n"
          "                   Right or Tab choose and Return answers; Y leaves, N or\n"
          "                   Escape goes on\n"
+         "  a click          on the notes of today's facts below the screen (--notes):\n"
+         "                   their next page, where they take more than one\n"
          "Every other key goes to the lesson: digits, letters, space, minus, point and\n"
          "comma as typed (also from the keypad), Return or keypad Enter, Backspace;\n"
          "keys that yield no character (arrows, function keys, Escape, and any key\n"

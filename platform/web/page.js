@@ -1,6 +1,7 @@
 // The page around the lesson: the canvas and its fit, the keys, the keypad,
-// the live region, full screen, leaving by accident, the pupil's progress in
-// the browser's storage, and the test hooks (data-waits and data-state on
+// the live region, the panel area beside the picture and the notes of
+// today's facts in it, full screen, leaving by accident, the pupil's progress
+// in the browser's storage, and the test hooks (data-waits and data-state on
 // canvas#screen). web_host.cpp calls the
 // MorvalixPage object; everything here runs on the page's one thread.
 
@@ -41,11 +42,11 @@ var MorvalixPage = (function () {
   var styles = document.querySelector('style');
   if (styles && !styles.sheet) refusedByPolicy('style-src');
 
-  // --- the address's options: #instant, #diagram=NAME, #frame=N (joined by
-  // & or ,) ---
+  // --- the address's options: #instant, #diagram=NAME, #frame=N, #notes=off
+  // (joined by & or ,) ---
   // A value that cannot be decoded stays as written: the lesson then says
   // that there is no diagram or frame of that name, with the forms there are.
-  var options = { instant: false, diagram: '', frame: '' };
+  var options = { instant: false, diagram: '', frame: '', notes: true };
   function decoded(text) {
     try {
       return decodeURIComponent(text);
@@ -55,6 +56,7 @@ var MorvalixPage = (function () {
   }
   location.hash.replace(/^#/, '').split(/[&,]/).forEach(function (part) {
     if (part === 'instant') options.instant = true;
+    if (part === 'notes=off') options.notes = false;
     var m = /^diagram=(.*)$/.exec(part);
     if (m) options.diagram = decoded(m[1]);
     var f = /^frame=(.*)$/.exec(part);
@@ -256,10 +258,10 @@ var MorvalixPage = (function () {
     return Math.max(0, Math.floor(css * ratio)) / ratio;
   }
 
-  function fit() {
-    var ratio = window.devicePixelRatio || 1;
-    var width = document.documentElement.clientWidth;
-    var height = window.innerHeight - bar.offsetHeight;
+  // The picture and the keypad as a group in an area of width x height CSS
+  // pixels, each centred in it as the keypad's side requires: the factor,
+  // and each one's place (relative to the area) and size.
+  function arrange(width, height, ratio) {
     var padWidth = 0;
     var padHeight = 0;
     var beside = false;
@@ -276,37 +278,107 @@ var MorvalixPage = (function () {
     var scale = scaleFor(areaWidth, areaHeight, ratio);
     var deviceWidth = Math.round(WIDTH * scale);
     var deviceHeight = Math.round(HEIGHT * scale);
-    var pictureWidth = deviceWidth / ratio;
-    var pictureHeight = deviceHeight / ratio;
-    // The picture and the keypad together, centred on the page; the picture
-    // on whole device pixels.
-    var left;
-    var top;
+    var picture = { left: 0, top: 0, width: deviceWidth / ratio, height: deviceHeight / ratio };
+    var pad = null;
+    // The picture and the keypad together, centred; the picture on whole
+    // device pixels.
     if (beside) {
-      left = snap((width - pictureWidth - GAP - padWidth) / 2, ratio);
-      top = snap((height - pictureHeight) / 2, ratio);
-      var sideHeight = Math.min(height, Math.max(pictureHeight, 240));
-      keypad.style.left = left + pictureWidth + GAP + 'px';
-      keypad.style.top = Math.max(0, top + (pictureHeight - sideHeight) / 2) + 'px';
-      keypad.style.width = padWidth + 'px';
-      keypad.style.height = sideHeight + 'px';
+      picture.left = snap((width - picture.width - GAP - padWidth) / 2, ratio);
+      picture.top = snap((height - picture.height) / 2, ratio);
+      var sideHeight = Math.min(height, Math.max(picture.height, 240));
+      pad = { left: picture.left + picture.width + GAP, top: Math.max(0, picture.top + (picture.height - sideHeight) / 2),
+              width: padWidth, height: sideHeight };
     } else {
-      left = snap((width - pictureWidth) / 2, ratio);
-      top = snap((height - pictureHeight - (padHeight ? padHeight + GAP : 0)) / 2, ratio);
-      var belowWidth = Math.min(width, Math.max(Math.min(pictureWidth, 560), 320));
-      keypad.style.left = Math.max(0, (width - belowWidth) / 2) + 'px';
-      keypad.style.top = top + pictureHeight + GAP + 'px';
-      keypad.style.width = belowWidth + 'px';
-      keypad.style.height = padHeight + 'px';
+      picture.left = snap((width - picture.width) / 2, ratio);
+      picture.top = snap((height - picture.height - (padHeight ? padHeight + GAP : 0)) / 2, ratio);
+      if (keypadShown) {
+        var belowWidth = Math.min(width, Math.max(Math.min(picture.width, 560), 320));
+        pad = { left: Math.max(0, (width - belowWidth) / 2), top: picture.top + picture.height + GAP,
+                width: belowWidth, height: padHeight };
+      }
     }
-    // Buttons too narrow for the words lose the hint and take smaller type.
-    keypad.classList.toggle('narrow', parseFloat(keypad.style.width) / 4 < 76);
-    canvas.style.width = pictureWidth + 'px';
-    canvas.style.height = pictureHeight + 'px';
-    canvas.style.left = left + 'px';
-    canvas.style.top = top + 'px';
-    canvas.classList.toggle('smoothed', scale !== Math.floor(scale));
-    canvas.setAttribute('data-scale', String(scale));
+    var boxes = pad ? [picture, pad] : [picture];
+    var group = {
+      left: Math.min.apply(null, boxes.map(function (b) { return b.left; })),
+      top: Math.min.apply(null, boxes.map(function (b) { return b.top; })),
+      right: Math.max.apply(null, boxes.map(function (b) { return b.left + b.width; })),
+      bottom: Math.max.apply(null, boxes.map(function (b) { return b.top + b.height; })),
+    };
+    return { scale: scale, picture: picture, pad: pad, group: group };
+  }
+
+  // The least room the panel area takes beside the picture (a width) or
+  // under it (a height), and the most it takes beside it.
+  var PANEL_MIN_WIDTH = 240;
+  var PANEL_MAX_WIDTH = 480;
+  var PANEL_MIN_HEIGHT = 120;
+  var PANEL_MAX_TEXT_WIDTH = 760;
+
+  function place(element, box) {
+    element.style.left = box.left + 'px';
+    element.style.top = box.top + 'px';
+    element.style.width = box.width + 'px';
+    element.style.height = box.height + 'px';
+  }
+
+  function fit() {
+    var ratio = window.devicePixelRatio || 1;
+    var width = document.documentElement.clientWidth;
+    var height = window.innerHeight - bar.offsetHeight;
+    var layout;
+    var panel = null;
+    if (!panelsWanted()) {
+      layout = arrange(width, height, ratio);
+    } else {
+      // The panels beside the picture or under it, whichever leaves the
+      // larger picture; where both leave the same, beside on a screen wider
+      // than high. The room is kept while no section shows, so that the
+      // picture stands still from wait to wait.
+      var besideLayout = arrange(width - PANEL_MIN_WIDTH - 2 * GAP, height, ratio);
+      var underLayout = arrange(width, height - PANEL_MIN_HEIGHT - 2 * GAP, ratio);
+      var beside = besideLayout.scale > underLayout.scale ||
+        (besideLayout.scale === underLayout.scale && width >= height);
+      layout = beside ? besideLayout : underLayout;
+      var g = layout.group;
+      var shift;
+      if (beside) {
+        // The group and the panels side by side, centred together.
+        var panelWidth = Math.min(PANEL_MAX_WIDTH, width - (g.right - g.left) - 2 * GAP);
+        var groupLeft = (width - (g.right - g.left) - GAP - panelWidth) / 2;
+        shift = snap(layout.picture.left - g.left + groupLeft, ratio) - layout.picture.left;
+        var panelHeight = Math.min(height - GAP, Math.max(layout.picture.height, 240));
+        panel = { left: g.right + shift + GAP,
+                  top: Math.max(GAP / 2, layout.picture.top + (layout.picture.height - panelHeight) / 2),
+                  width: panelWidth, height: panelHeight };
+        layout.picture.left += shift;
+        if (layout.pad) layout.pad.left += shift;
+      } else {
+        // Under the group, to the page's foot.
+        var textWidth = Math.min(width - 2 * GAP, Math.max(layout.picture.width, Math.min(PANEL_MAX_TEXT_WIDTH, width - 2 * GAP)));
+        panel = { left: (width - textWidth) / 2, top: g.bottom + GAP, width: textWidth,
+                  height: Math.max(0, height - g.bottom - 2 * GAP) };
+      }
+      // The notice that the lesson is over stands at the page's foot; the
+      // panels end above it.
+      var endedBox = document.getElementById('ended');
+      if (!endedBox.hidden) {
+        var endedTop = endedBox.getBoundingClientRect().top - bar.offsetHeight;
+        panel.height = Math.max(0, Math.min(panel.height, endedTop - GAP - panel.top));
+      }
+    }
+    if (layout.pad) {
+      place(keypad, layout.pad);
+      // Buttons too narrow for the words lose the hint and take smaller type.
+      keypad.classList.toggle('narrow', layout.pad.width / 4 < 76);
+    }
+    panelArea.hidden = !panel;
+    if (panel) place(panelArea, { left: panel.left, top: panel.top + bar.offsetHeight, width: panel.width, height: panel.height });
+    canvas.style.width = layout.picture.width + 'px';
+    canvas.style.height = layout.picture.height + 'px';
+    canvas.style.left = layout.picture.left + 'px';
+    canvas.style.top = layout.picture.top + 'px';
+    canvas.classList.toggle('smoothed', layout.scale !== Math.floor(layout.scale));
+    canvas.setAttribute('data-scale', String(layout.scale));
     stage.style.height = height + 'px';
   }
 
@@ -326,6 +398,93 @@ var MorvalixPage = (function () {
   }
   window.addEventListener('resize', fit);
   watchRatio();
+
+  // --- the panel area -------------------------------------------------------
+  // One area, #panels, for everything that stands beside the lesson's
+  // picture: beside it where the screen is wide, under it otherwise, never
+  // over it; fit() gives it its room. It comes after the text mirror in the
+  // document, so that a screen reader reads the screen's text first. It
+  // never takes the focus from the canvas (a click in it gives the focus
+  // back) nor a key (every key goes to the lesson, as anywhere on the page).
+  // Each feature puts its own section (an element inside #panels) in it; the
+  // notes of today's facts (#note) are the first. A feature uses it through
+  // MorvalixPage.panels:
+  //   panels.claim(section)        the section will show things: from now on
+  //                                the area keeps room for it (even while it
+  //                                is hidden, so that the picture does not
+  //                                move from wait to wait)
+  //   panels.show(section, shown)  shows or hides the section (its `hidden`)
+  //   panels.area                  the element #panels
+  // Sections stand in the order of the document, one under the other; the
+  // area scrolls when they are taller than it.
+  var panelArea = document.getElementById('panels');
+  var claimed = [];
+  function panelsWanted() {
+    return claimed.length > 0;
+  }
+  var panels = {
+    area: panelArea,
+    claim: function (section) {
+      if (claimed.indexOf(section) >= 0) return;
+      claimed.push(section);
+      fit();
+    },
+    show: function (section, shown) {
+      section.hidden = !shown;
+    },
+  };
+  panelArea.addEventListener('focusin', function () {
+    canvas.focus({ preventScroll: true });
+  });
+  panelArea.addEventListener('pointerup', function () {
+    canvas.focus({ preventScroll: true });
+  });
+
+  // --- the notes of today's facts (#note) ------------------------------------
+  // At every key wait web_host.cpp hands over the notes of what is on the
+  // screen (the pupils' text, one note a line): the section shows them under
+  // its heading, and at a wait without a note it is empty and takes no room.
+  // On the title screen the start notice stands above them. The section is a
+  // polite live region, read after the screen's text. #notes=off leaves the
+  // area out: the lesson as it was in 1992.
+  var noteSection = document.getElementById('note');
+  var noteHeading = '';  // kNoteHeading, from web_host.cpp
+  var noteShown = '';
+  function showNotes(start, notes) {
+    if (!options.notes) return;
+    var shown = start + '\u0000' + notes;
+    if (shown === noteShown) return;
+    noteShown = shown;
+    while (noteSection.firstChild) noteSection.removeChild(noteSection.firstChild);
+    if (!start && !notes) return;
+    var heading = document.createElement('h2');
+    heading.textContent = noteHeading;
+    noteSection.appendChild(heading);
+    if (start) {
+      var notice = document.createElement('p');
+      notice.className = 'start';
+      notice.textContent = start;
+      noteSection.appendChild(notice);
+    }
+    if (notes) {
+      var list = document.createElement('div');
+      list.className = 'notes';
+      notes.split('\n').forEach(function (line) {
+        var p = document.createElement('p');
+        p.textContent = line;
+        list.appendChild(p);
+      });
+      noteSection.appendChild(list);
+    }
+    panelArea.scrollTop = 0;
+  }
+  function setNoteHeading(text) {
+    noteHeading = text;
+  }
+  if (options.notes) {
+    panels.show(noteSection, true);
+    panels.claim(noteSection);
+  }
 
   // --- full screen ----------------------------------------------------------
   var root = document.documentElement;
@@ -593,6 +752,7 @@ var MorvalixPage = (function () {
     if (!failed) canvas.setAttribute('data-state', 'finished');
     if (options.diagram) ended.firstChild.textContent = '図は終わりました。';
     ended.hidden = false;
+    fit();
     // Nothing is left to press.
     if (keypadShown) showKeypad(false);
     document.dispatchEvent(new CustomEvent('morvalix-finished'));
@@ -659,6 +819,9 @@ var MorvalixPage = (function () {
     waitForKey: waitForKey,
     nextKey: nextKey,
     waiting: waiting,
+    notes: showNotes,
+    noteHeading: setNoteHeading,
+    panels: panels,
     busy: busy,
     finished: finished,
     fail: fail,

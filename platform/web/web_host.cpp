@@ -33,10 +33,12 @@
 #include "platform/common/keys_text.h"
 #include "platform/common/progress.h"
 #include "lesson/diagram_session.h"
+#include "content/notes.h"
 #include "lesson/driver.h"
 #include "lesson/frame_start.h"
 #include "lesson/lesson_result.h"
 #include "lesson/lesson_state.h"
+#include "lesson/notes_on_screen.h"
 #include "lesson/result_code.h"
 
 // --- the page's side (page.js defines the MorvalixPage object) ----------------
@@ -64,6 +66,13 @@ EM_JS(void, mvxWaiting, (const char* text, int waits, int farewell), {
   MorvalixPage.waiting(UTF8ToString(text), waits, farewell !== 0);
 });
 EM_JS(void, mvxBusy, (), { MorvalixPage.busy(); });
+// The notes of today's facts beside the screen: the start notice (before and
+// on the title screen) and the notes of the screen, one a line; either may
+// be empty.
+EM_JS(void, mvxNotes, (const char* start, const char* notes), {
+  MorvalixPage.notes(UTF8ToString(start), UTF8ToString(notes));
+});
+EM_JS(void, mvxNoteHeading, (const char* text), { MorvalixPage.noteHeading(UTF8ToString(text)); });
 EM_JS(void, mvxFinished, (), { MorvalixPage.finished(); });
 
 // 1 when the page's address asks for #instant.
@@ -121,9 +130,25 @@ class WebHost final : public Host {
   // uninterrupted run does, also after continuing kept progress.
   void numberedBy(const ProgressHost& progress) { numbering_ = &progress; }
 
+  // The lesson's state, for the notes beside its screen.
+  void attach(const LessonState& state) { state_ = &state; }
+
+  // The notes of what is on the screen, to the page; the start notice
+  // stands from before the title until the title screen is left.
+  void showNotes() {
+    if (!state_) return;
+    const bool starting = state_->stage == LessonStage::BeforeTitle || state_->stage == LessonStage::Title;
+    const std::string start = starting ? pupilText(notesAt(kLessonStart)) : std::string();
+    const std::string notes = state_->stage == LessonStage::BeforeTitle ? std::string() : pupilText(notesOnScreen(*state_));
+    mvxNotes(start.c_str(), notes.c_str());
+  }
+
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     show(screen, instant_);
+    // The screen's text first, then the notes beside it: a screen reader
+    // reads them in that order.
     mvxWaiting(textLayer(screen).c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
+    showNotes();
     for (;;) {
       pumpKeys(keys);
       if (!keys.empty()) break;
@@ -170,6 +195,7 @@ class WebHost final : public Host {
   }
 
   bool instant_;
+  const LessonState* state_ = nullptr;
   std::vector<std::uint32_t> pixels_;
   const ProgressHost* numbering_ = nullptr;
   bool shown_ = false;
@@ -310,12 +336,16 @@ int main() {
   }
   Screen screen(progress);
   LessonDiagrams diagrams;
+  LessonState state;
+  host.attach(state);
+  mvxNoteHeading(std::string(kNoteHeading).c_str());
   if (diagram) {
     // One diagram alone, as the teacher's kit shows it in class.
-    runDiagramSession(screen, diagrams, *diagram);
+    runDiagramSession(screen, diagrams, *diagram, state);
   } else {
-    LessonState state;
     gLessonState = &state;
+    // The start notice while the lesson sets up its screen.
+    host.showNotes();
     Lesson lesson{screen, state, lessonFrameScript(), diagrams};
     if (frame) runLessonFromFrame(lesson, *frame);
     else runLesson(lesson);

@@ -208,7 +208,9 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
   // viewport, device pixel ratio, touch -> factor. The bar above the
   // picture takes 44 CSS pixels; the keypad takes its place beside or below.
   // On the phone the whole factor 1 would leave the picture 213 CSS pixels
-  // wide: it fills the width instead.
+  // wide: it fills the width instead. The page is shown without the notes
+  // of today's facts (#notes=off), whose panel takes room of its own
+  // (notes.test.cjs).
   const cases = [
     { width: 1366, height: 768, ratio: 1, touch: false, scale: 1 },
     { width: 1920, height: 1080, ratio: 1, touch: false, scale: 2 },
@@ -229,7 +231,7 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
     });
     const page = await context.newPage();
     const { guard } = support.watch(page);
-    await guard(page.goto(support.pageUrl('#instant')));
+    await guard(page.goto(support.pageUrl('#instant&notes=off')));
     await support.reach(page, guard, 1);
     const fit = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -264,7 +266,7 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
   const page = await context.newPage();
   const { guard } = support.watch(page);
-  await guard(page.goto(support.pageUrl('#instant')));
+  await guard(page.goto(support.pageUrl('#instant&notes=off')));
   await support.reach(page, guard, 1);
   const scale = () => page.getAttribute('#screen', 'data-scale');
   assert.equal(await scale(), '1');

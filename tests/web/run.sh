@@ -68,10 +68,9 @@ export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 export PUPPETEER_SKIP_DOWNLOAD=1
 tests=("$here/engines.test.cjs")
 # The page's own features (the keypad, the fit table, the site offline and
-# its updates, the address's edges, kept progress, results, SCORM, errors,
-# hidden tabs) in
-# Chromium, through playwright's device emulation.
+# its updates, the address's edges, kept progress, results, SCORM, the notes beside
+# the screens, errors, hidden tabs) in Chromium, through playwright's device emulation.
 [ -n "$chromium" ] && tests=("$here/lesson.test.cjs" "$here/site.test.cjs" "$here/edges.test.cjs"
-                              "$here/progress.test.cjs" "$here/results.test.cjs" "$here/scorm.test.cjs"
+                              "$here/progress.test.cjs" "$here/results.test.cjs" "$here/scorm.test.cjs" "$here/notes.test.cjs"
                               "${tests[@]}")
 exec node --test "${tests[@]}"

@@ -7,20 +7,25 @@
 # the window until it shows the expected picture; it fails when the picture
 # stands still without being it. The leave question is compared with the
 # replay's picture with the question drawn over it by QUESTION_OVERLAY.
+# Below the picture the window shows the notes of today's facts in a strip:
+# it is compared with the strip NOTE_STRIP draws, with the window's own
+# function, from the note of the replay's record at the same wait (and, on
+# the title screen, the start notice above it). With --notes off the window
+# is the picture alone, as before.
 #
-#   window_test.sh MORVALIX QUESTION_OVERLAY
+#   window_test.sh MORVALIX QUESTION_OVERLAY NOTE_STRIP
 #
 # Exits 77 (skipped) when xvfb-run or xdotool is missing. The full-screen
 # check needs a window manager (jwm or openbox) and is left out without one.
 
 set -u
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 MORVALIX QUESTION_OVERLAY" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: $0 MORVALIX QUESTION_OVERLAY NOTE_STRIP" >&2
   exit 2
 fi
 
-if [ "${3:-}" != "--inside" ]; then
+if [ "${4:-}" != "--inside" ]; then
   for tool in xvfb-run xdotool; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed"
@@ -30,8 +35,9 @@ if [ "${3:-}" != "--inside" ]; then
 fi
 bin=$(realpath "$1")
 overlay=$(realpath "$2")
-if [ "${3:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$bin" "$overlay" --inside
+strip_tool=$(realpath "$3")
+if [ "${4:-}" != "--inside" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$bin" "$overlay" "$strip_tool" --inside
 fi
 
 for tool in xwd xwininfo convert compare perl; do
@@ -123,7 +129,35 @@ press() {  # press KEY... : keys for the lesson
   if [ ${#batch[@]} -gt 0 ]; then xdotool key --delay 15 "${batch[@]}"; fi
 }
 
-expected() { printf '%s/shots/%06d.png' "$work" $((count + 1)); }
+# The replay's picture at wait N with the strip below it as the window shows
+# it (at page PAGE of the strip): the picture, and the strip drawn from the
+# note of the replay's record N, the start notice above it at wait 1.
+with_strip() {  # with_strip N [PAGE] : prints the file's name
+  local n=$1 page=${2:-1} file
+  file=$(printf '%s/combined/%06d-%d.png' "$work" "$n" "$page")
+  if [ ! -f "$file" ]; then
+    mkdir -p "$work/combined"
+    sed -n "${n}p" "$work/transcript" | perl -MJSON::PP -e '
+      my $record = JSON::PP->new->utf8->decode(do { local $/; <STDIN> });
+      binmode STDOUT, ":utf8";
+      print $record->{note} // "";' >"$work/note.txt" || fail "cannot read the note of record $n"
+    if [ "$n" = 1 ]; then
+      { "$strip_tool" --start-notice; [ -s "$work/note.txt" ] && printf '\n' && cat "$work/note.txt"; } >"$work/note1.txt"
+      mv "$work/note1.txt" "$work/note.txt"
+    fi
+    "$strip_tool" "$work/note.txt" "$work/strip.ppm" "$page" || fail "cannot draw the strip of wait $n"
+    convert "$(printf '%s/shots/%06d.png' "$work" "$n")" "$work/strip.ppm" -append +repage "png:$file" ||
+      fail "cannot join the picture and the strip of wait $n"
+  fi
+  printf '%s' "$file"
+}
+
+# What the window shows at the next wait: with the notes (the default), the
+# replay's picture with the strip; with --notes off the picture alone.
+notes=on
+expected() {
+  if [ $notes = on ]; then with_strip $((count + 1)); else printf '%s/shots/%06d.png' "$work" $((count + 1)); fi
+}
 
 capture() {  # capture FILE
   xwd -silent -id "$win" 2>/dev/null | convert xwd:- "png:$1" 2>/dev/null
@@ -154,19 +188,27 @@ await_picture() {  # await_picture FILE WHAT
 
 window_size() { xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 
-# The picture FILE as the window must show it at w x h: scaled by the
-# largest whole factor that fits, centred, black around it.
+image_size() { identify -format '%wx%h' "$1"; }
+
+# The picture FILE (with its strip, if it has one) as the window must show
+# it at w x h: scaled by the largest whole factor that fits, centred, black
+# around it.
 boxed() {  # boxed FILE W H OUT
-  local k=$(($2 / 640)) y=$(($3 / 400))
+  local size base_w base_h
+  size=$(image_size "$1")
+  base_w=${size%x*}
+  base_h=${size#*x}
+  local k=$(($2 / base_w)) y=$(($3 / base_h))
   [ $y -lt $k ] && k=$y
   convert -size "$2x$3" xc:black \( "$1" -sample "$((k * 100))%" \) \
-    -geometry "+$((($2 - 640 * k) / 2))+$((($3 - 400 * k) / 2))" -composite "$4"
+    -geometry "+$((($2 - base_w * k) / 2))+$((($3 - base_h * k) / 2))" -composite "$4"
 }
 
-# Waits for the window to leave 640 x 400, then for the boxed picture.
+# Waits for the window to leave the size of FILE, then for the boxed picture.
 await_boxed() {  # await_boxed FILE WHAT
-  local deadline=$((SECONDS + 10)) size
-  while size=$(window_size) && [ "$size" = 640x400 ]; do
+  local deadline=$((SECONDS + 10)) size base
+  base=$(image_size "$1")
+  while size=$(window_size) && [ "$size" = "$base" ]; do
     [ $SECONDS -lt $deadline ] || fail "$2: the window kept its size"
     sleep 0.05
   done
@@ -289,8 +331,10 @@ window_keys_reach_nothing() {
     xdotool windowsize "$win" "${size%x*}" "${size#*x}"
     await_boxed "$exp" "window resized towards $size"
   done
-  xdotool windowsize "$win" 640 400
-  await_picture "$exp" "window back to 640 x 400"
+  local base
+  base=$(image_size "$exp")
+  xdotool windowsize "$win" "${base%x*}" "${base#*x}"
+  await_picture "$exp" "window back to $base"
   note "resizing letterboxes the picture at a whole factor"
 
   if [ -n "$wm_pid" ]; then
@@ -311,13 +355,22 @@ read -r _ leave_x leave_y < <("$overlay" --choices | grep '^leave ')
 read -r _ stay_x stay_y < <("$overlay" --choices | grep '^stay ')
 
 # The picture PNG with the question over it, each choice marked:
-# $work/q-stay.png and $work/q-leave.png.
+# $work/q-stay.png and $work/q-leave.png. The question stands over the
+# picture only; the strip below it, if PNG has one, stays.
 question_pictures() {  # question_pictures PNG
-  convert "$1" "ppm:$work/under.ppm" || fail "cannot convert $1"
+  convert "$1" -crop 640x400+0+0 +repage "ppm:$work/under.ppm" || fail "cannot convert $1"
   local choice
+  local below=$(($(identify -format %h "$1") - 400))
   for choice in stay leave; do
-    "$overlay" "$work/under.ppm" "$choice" "$work/question.ppm" && convert "$work/question.ppm" "png:$work/q-$choice.png" ||
-      fail "cannot draw the question over $1"
+    if [ $below -gt 0 ]; then
+      "$overlay" "$work/under.ppm" "$choice" "$work/question.ppm" &&
+        convert "$work/question.ppm" \( "$1" -crop "640x$below+0+400" +repage \) -append \
+          "png:$work/q-$choice.png" || fail "cannot draw the question over $1"
+    else
+      # The picture alone (--notes off): nothing below it to keep.
+      "$overlay" "$work/under.ppm" "$choice" "$work/question.ppm" &&
+        convert "$work/question.ppm" "png:$work/q-$choice.png" || fail "cannot draw the question over $1"
+    fi
   done
 }
 
@@ -365,7 +418,7 @@ leave_question_goes_on() {  # leave_question_goes_on PICTURE
 # Every way of answering 終了する ends the program with status 0.
 leave_question_leaves() {
   local answer
-  question_pictures "$work/shots/000001.png"
+  question_pictures "$(with_strip 1)"
   for answer in "Tab Return" "Left Return" "Right Left Return" "Tab Tab Tab Return" y Y click; do
     # The first also writes the result of a lesson left at its title.
     if [ "$answer" = "Tab Return" ]; then start_window 1 --results "$work/left.txt"; else start_window; fi
@@ -452,7 +505,7 @@ reach() {  # reach STATE
     question)
       count=0
       expect "the title screen"
-      question_pictures "$work/shots/000001.png"
+      question_pictures "$(with_strip 1)"
       ask "the question is open"
       ;;
     pausing)
@@ -484,7 +537,19 @@ flash_wait=$((flash_wait - 1))
 # --- play: the same keys into the window --------------------------------------
 mode=play
 start_window 1 --results "$work/result.txt"
+[ "$(window_size)" = "$(image_size "$(with_strip 1)")" ] ||
+  fail "the window with its strip is $(window_size), expected $(image_size "$(with_strip 1)")"
+note "the window's size includes the strip of notes: $(window_size)"
 session
+# The farewell's end topics take several pages of the strip: a click on the
+# strip turns them, and no key reaches the lesson.
+farewell_wait=$((count + 1))
+click_at 320 $((400 + 50))
+await_picture "$(with_strip $farewell_wait 2)" "a click on the strip turns to its second page"
+click_at 320 200
+sleep 0.3
+await_picture "$(with_strip $farewell_wait 2)" "a click on the picture turns no page"
+note "a click on the strip turns its page; the lesson stays on the farewell"
 # On the farewell page nothing is lost: Ctrl+Q closes at once, unasked.
 xdotool key ctrl+q
 await_exit 0 "Ctrl+Q on the farewell page closes at once"
@@ -501,11 +566,13 @@ note "the window writes the lesson's result with the time taken: $(head -1 "$wor
 leave_question_leaves
 
 # --- progress: kept at every wait, continued exactly where it was -------------
+# (the picture alone, --notes off, as the questions are drawn over it alone)
+notes=off
 progress_file() { ls "$work/state/morvalix/"progress-*.keys 2>/dev/null | head -1; }
 convert -size 640x400 xc:black -depth 8 "ppm:$work/black.ppm"
 "$overlay" "$work/black.ppm" leave "$work/resume.ppm" resume && convert "$work/resume.ppm" "png:$work/q-resume.png" ||
   fail "cannot draw the resume question"
-window_args=()
+window_args=(--notes off)
 rm -rf "$work/state"
 # Stopped amid the immune response, keys typed ahead as a pupil types them.
 mode=upto
@@ -543,7 +610,7 @@ note "the continued lesson goes on as the replay to the farewell, which removes 
 # 最初から (N, or n after moving the mark) and --fresh start at the title
 # and replace the kept progress.
 for how in N marks-then-n fresh; do
-  window_args=()
+  window_args=(--notes off)
   start_window
   count=0
   expect "the title screen"
@@ -554,7 +621,7 @@ for how in N marks-then-n fresh; do
   await_exit 0 "leaving at frame 2"
   [ "$(wc -c <"$(progress_file)")" = 1 ] || fail "the progress at frame 2 is not one Return"
   if [ "$how" = fresh ]; then
-    window_args=(--fresh)
+    window_args=(--fresh --notes off)
     start_window
   else
     start_window
@@ -572,7 +639,7 @@ done
 # leave question says that the result is lost.
 echo "not a folder" >"$work/not-a-folder"
 XDG_STATE_HOME="$work/not-a-folder/state"
-window_args=()
+window_args=(--notes off)
 start_window
 count=0
 expect "the title screen, with no place for progress"
@@ -592,12 +659,26 @@ XDG_STATE_HOME="$work/state"
 # A frame for the class: its first screen at once, and leaving never asks.
 mkdir "$work/frame-shots"
 "$bin" --replay - --frame 57 --shots "$work/frame-shots" </dev/null >/dev/null || fail "--replay --frame 57 failed"
-window_args=(--frame 57)
+window_args=(--frame 57 --notes off)
 start_window
 await_picture "$work/frame-shots/000001.png" "--frame 57 shows frame 57 first"
 xdotool key ctrl+q
 await_exit 0 "--frame 57: Ctrl+Q closes at once"
 window_args=(--fresh)
+notes=on
+
+# --- --notes off: the picture alone, as in 1992 ------------------------------
+notes=off
+count=0
+start_window 1 --notes off
+expect "--notes off: the title screen alone"
+[ "$(window_size)" = 640x400 ] || fail "--notes off: the window is $(window_size), expected 640x400"
+press Return
+expect "--notes off: frame 2 alone"
+note "--notes off: the window is the 640 x 400 picture alone"
+signal_window TERM
+await_exit 143 "SIGTERM with --notes off"
+notes=on
 
 # --- without a window manager: the scale, and no window beyond the screen -----
 # The window manager's frame would not fit a window of 1280 x 800 on this
