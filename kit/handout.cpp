@@ -18,6 +18,7 @@
 #include "io/color_picture.h"
 #include "kit/diagram_animation.h"
 #include "kit/handout_page.h"
+#include "kit/print_picture.h"
 #include "io/output_file.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
@@ -250,15 +251,25 @@ bool writeContents(Writer& writer, std::string& error) {
     }
   }
   const LessonPictures pictures = captureLesson();
-  if (!writer.png("screens/title.png", pictures.title.picture, error)) return false;
+  // Each screen, and beside it the same screen in the print palette.
+  auto screen = [&](const std::string& name, const ColorPicture& picture) {
+    if (!writer.png(name, picture, error)) return false;
+    const std::string print = encodePrintPng(picture);
+    if (print.empty()) {
+      error = "cannot write " + printPictureName(name) + ": cannot encode the picture";
+      return false;
+    }
+    return writer.text(printPictureName(name), print, error);
+  };
+  if (!screen("screens/title.png", pictures.title.picture)) return false;
   for (const auto& [number, shot] : pictures.frames) {
     char name[32];
     std::snprintf(name, sizeof name, "screens/frame-%02d.png", number);
-    if (!writer.png(name, shot.picture, error)) return false;
+    if (!screen(name, shot.picture)) return false;
   }
-  if (!writer.png("screens/results.png", pictures.results.picture, error) ||
-      !writer.png("screens/celebration.png", pictures.celebration.picture, error) ||
-      !writer.png("screens/farewell.png", pictures.farewell.picture, error)) {
+  if (!screen("screens/results.png", pictures.results.picture) ||
+      !screen("screens/celebration.png", pictures.celebration.picture) ||
+      !screen("screens/farewell.png", pictures.farewell.picture)) {
     return false;
   }
   std::vector<DiagramPart> diagrams;
@@ -270,10 +281,13 @@ bool writeContents(Writer& writer, std::string& error) {
     for (const StripStep& step : part.files.strip) {
       if (!writer.allowed("diagrams/" + step.file, error)) return false;
       writer.record("diagrams/" + step.file);
+      if (!writer.allowed("diagrams/" + step.printFile, error)) return false;
+      writer.record("diagrams/" + step.printFile);
     }
     diagrams.push_back(std::move(part));
   }
   if (!writer.text("index.html", buildHandoutPage(pictures, diagrams), error)) return false;
+  if (!writer.text("worksheet.html", buildWorksheetPage(), error)) return false;
   return writer.text(std::string(kHandoutMarker), "A handout written by morvalix --handout; the folder may be replaced by the next one.\n",
                      error);
 }
@@ -384,7 +398,7 @@ int runHandout(const std::string& dir) {
   for (const HandoutFile& file : written) total += file.bytes;
   std::cout << "handout written to " << dir << ": " << written.size() << " files, " << kilobytes(total) << '\n';
   for (const HandoutFile& file : written) {
-    if (file.name == "index.html" || (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".gif") == 0)) {
+    if (file.name == "index.html" || file.name == "worksheet.html" || (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".gif") == 0)) {
       std::cout << "  " << file.name << "  " << kilobytes(file.bytes);
       if (!file.remark.empty()) std::cout << "  (" << file.remark << ")";
       std::cout << '\n';
