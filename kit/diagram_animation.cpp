@@ -109,13 +109,16 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
   GifWriter gif(kPageWidth, kPageHeight);
   const std::vector<std::string_view>& descriptions = diagramStepDescriptions(id);
   // The waits are held back one step: a wait ends a run of steps that show
-  // the same thing happening when the next wait tells something else.
+  // the same thing happening when the next wait tells something else. The
+  // strip keeps the end of every run that brought new text onto the screen,
+  // and the last wait.
   struct Wait {
     int step = 0;
     ColorPicture picture;
     std::string text;
   };
   std::optional<Wait> held;
+  bool runBroughtText = false;  // whether a wait of the held run brought new text
   int waits = 0;
   bool ok = true;
   auto addToStrip = [&](const Wait& wait) {
@@ -143,11 +146,16 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
     }
     if (step.kind == DiagramStep::Kind::Pause) return;
     ++waits;
-    if (held && diagramStepDescription(id, held->step) != diagramStepDescription(id, waits) && !addToStrip(*held)) {
-      ok = false;
-      return;
+    std::string text = textLayer(screen);
+    if (held && diagramStepDescription(id, held->step) != diagramStepDescription(id, waits)) {
+      if (runBroughtText && !addToStrip(*held)) {
+        ok = false;
+        return;
+      }
+      runBroughtText = false;
     }
-    held = Wait{waits, std::move(picture), textLayer(screen)};
+    if (!textBroughtIn(held ? held->text : std::string(), text).empty()) runBroughtText = true;
+    held = Wait{waits, std::move(picture), std::move(text)};
   });
   if (!ok) return false;
   if (static_cast<std::size_t>(waits) != descriptions.size()) {

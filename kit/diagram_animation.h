@@ -49,9 +49,10 @@ struct DiagramFiles {
 std::string textBroughtIn(const std::string& before, const std::string& now);
 
 // Writes `NAME.gif` and the strip `NAME-NN.png` (and `NAME-NN-print.png`
-// in the print palette) into `dir`. The strip holds one picture for every
-// run of waits that the table of steps describes alike: its last wait, when
-// the thing described has happened. False and `error` on failure.
+// in the print palette) into `dir`. The table of steps describes runs of
+// waits alike; the strip holds the last wait of every run that brings new
+// text onto the screen (when the thing described has happened), and the
+// diagram's last wait. False and `error` on failure.
 bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files, std::string& error);
 
 }  // namespace morvalix

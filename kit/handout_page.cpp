@@ -538,7 +538,8 @@ std::string answerKey(const FrameScript& script) {
 // --- the worksheet ----------------------------------------------------------------
 
 // A question for the class to talk over, drawn from one note of today's
-// facts: the note is found at its place by a word of its pupils' text.
+// facts: the note is found at its place by a word of its pupils' text, and
+// "{quote}" stands for the screen text it answers, quoted as the screen has it.
 struct Discussion {
   NotePlace place;
   std::string_view word;
@@ -548,8 +549,8 @@ struct Discussion {
 const std::vector<Discussion>& discussions() {
   static const std::vector<Discussion> list = {
       {atFrame(58), "U=U",
-       "画面では、感染した人は「ずっとほかの人に感染させる可能性がある」とされていました。今は、治療を続けている人について何がわかっているでしょう。"},
-      {atFrame(59), "抗HIV薬", "1992年には「薬は発病を遅らせるだけ」でした。今の抗HIV薬で、感染した人の生活はどう変わったでしょう。"},
+       "画面には「{quote}」とありました。今は、治療を続けている人について何がわかっているでしょう。"},
+      {atFrame(59), "抗HIV薬", "1992年の画面には「{quote}」とありました。今の抗HIV薬で、感染した人の生活はどう変わったでしょう。"},
       {kLessonEnd, "相談マップ", "HIVの検査は、どこで、どのように受けられるでしょう。費用や名前のこと、結果がわかるまでの日数を調べてみよう。"},
       {kLessonEnd, "72時間", "心配な行為があったとき、すぐに医療機関に相談することが大切なのはなぜでしょう。"},
       {kLessonEnd, "差別", "HIVに感染している人が、学校や職場で差別されないために、私たちにできることは何でしょう。"},
@@ -589,7 +590,12 @@ std::string worksheetSection(const FrameScript& script) {
          "」の注を読んで、考えてみましょう。</p>\n<ol class=\"discussion\">\n";
   for (const Discussion& item : discussions()) {
     const Note* note = discussionNote(item);
-    out += "<li data-note=\"" + (note ? noteId(*note) : std::string()) + "\"><p>" + escape(item.question) + "（" + escape(placeLabel(item.place)) + "の注から）</p>"
+    std::string question(item.question);
+    const auto mark = question.find("{quote}");
+    if (mark != std::string::npos) {
+      question.replace(mark, 7, note && !note->quotes.empty() ? std::string(note->quotes.front()) : std::string());
+    }
+    out += "<li data-note=\"" + (note ? noteId(*note) : std::string()) + "\"><p>" + escape(question) + "（" + escape(placeLabel(item.place)) + "の注から）</p>"
            "<div class=\"write-room\"></div><div class=\"write-room\"></div></li>\n";
   }
   out += "</ol>\n</section>\n";
