@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
   clang libclang-rt-14-dev
-  emscripten nodejs chromium
+  emscripten nodejs chromium poppler-utils
 )
 # A Node.js from elsewhere (NodeSource) brings its own npm, which Debian's
 # npm package would fight.

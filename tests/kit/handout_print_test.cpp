@@ -300,6 +300,22 @@ TEST_F(PrintedHandout, NamesEveryDiagramByItsTitleOnScreen) {
   EXPECT_EQ(html_.find("morvalix --diagram"), std::string::npos);
 }
 
+TEST(DiagramNames, HelpAndReadmeGiveEachNameWithItsTitleOnScreen) {
+  const auto help = test_support::runMorvalix("--help");
+  ASSERT_EQ(help.status, 0) << help.err;
+  const std::string readme = test_support::readFile(fs::path(MORVALIX_TEST_DATA) / ".." / ".." / "README.md");
+  ASSERT_FALSE(readme.empty());
+  for (const DiagramInfo& info : kDiagrams) {
+    bool listed = false;
+    for (const std::string& line : test_support::linesOf(help.out)) {
+      listed |= line.find(std::string(info.name) + " ") != std::string::npos && line.find(info.title) != std::string::npos;
+    }
+    EXPECT_TRUE(listed) << info.name << " with " << info.title;
+    EXPECT_NE(readme.find("`" + std::string(info.name) + "` 「" + std::string(info.title) + "」"), std::string::npos)
+        << info.name;
+  }
+}
+
 TEST_F(PrintedHandout, CaptionsTheStripsFromTheTableOfStepsNeverWithScreenFragments) {
   for (const DiagramInfo& info : kDiagrams) {
     const std::string section =
