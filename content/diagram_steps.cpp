@@ -2,7 +2,8 @@
 // happening (a cell moving on one step a key) share one description; each
 // run says how many waits it covers. The words are the teacher's: HIV, T細胞
 // and figures are written in half-width characters; what the screen prints
-// is quoted in 「」 exactly as it stands there.
+// is quoted in 「」 exactly as it stands there, its rows parted by a
+// full-width blank, at the step where it is on the screen.
 
 #include "content/diagram_steps.h"
 
@@ -24,7 +25,7 @@ const std::vector<StepRun> kWhiteBloodCells = {
     {15, "T細胞が右へ一歩ずつ進む"},
     {1, "T細胞の説明「胸腺で敵か味方か識別の訓練を受ける」が出る"},
     {1, "T細胞の働き「敵排除の指令を出す」「免疫全体の働きを高める」が出る"},
-    {1, "「胸腺に行く」が消え、骨髄幹細胞がまた出る"},
+    {1, "胸腺へ行く案内が消え、骨髄幹細胞がまた出る"},
     {10, "若い白血球が右へ一歩ずつ進む"},
     {1, "B細胞（緑の丸）ができる"},
     {1, "B細胞の説明「以前侵入した敵を記憶する」が出る"},
@@ -55,7 +56,7 @@ const std::vector<StepRun> kImmuneResponse = {
     {15, "マクロファージが細菌のほうへ一歩ずつ進む"},
     {1, "マクロファージが細菌を食べ、「細菌が食べられた」と出る"},
     {16, "マクロファージがもとの場所へ一歩ずつ戻る"},
-    {1, "「このように、いろいろな種類の白血球が協力して、病原体の侵入を防いでいる」と出て、Y を待つ"},
+    {1, "「このように、いろいろな種類の白血球が　協力して、病原体の侵入を防いでいる」と出て、Y を待つ"},
 };
 
 const std::vector<StepRun> kHiv = {
@@ -92,7 +93,7 @@ const std::vector<StepRun> kHiv = {
 
 const std::vector<StepRun> kProgression = {
     {1, "グラフの帯（「エイズ発症」「ＨＩＶ陽性」「ＨＩＶ陰性」）と、赤い線の始まりが出る"},
-    {1, "感染の線のところに「感染」と出る"},
+    {1, "感染の線のところに、縦に「感」「染」と出る"},
     {1, "「３ヶ月後の　検査で判明」と出て、赤い線が少し上がる"},
     {1, "赤い線がさらに上がる"},
     {1, "「健康管理で発症は防げる」と出る"},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "content/diagram_steps.h"
 #include "content/diagram_table.h"
@@ -369,12 +370,33 @@ TEST_F(PrintedHandout, ListsEveryFrameWithItsTopic) {
   EXPECT_TRUE(frameTopic(89).empty());
 }
 
+// The texts a description quotes in 「」, each row of a quote apart.
+std::vector<std::string> quotedRows(std::string_view description) {
+  std::vector<std::string> rows;
+  const std::string text(description);
+  for (auto open = text.find("「"); open != std::string::npos; open = text.find("「", open + 1)) {
+    const auto start = open + std::string("「").size();
+    const auto close = text.find("」", start);
+    if (close == std::string::npos) break;
+    std::string quote = text.substr(start, close - start);
+    for (auto blank = quote.find("　"); blank != std::string::npos; blank = quote.find("　")) {
+      rows.push_back(quote.substr(0, blank));
+      quote.erase(0, blank + std::string("　").size());
+    }
+    rows.push_back(quote);
+  }
+  return rows;
+}
+
 TEST(DiagramSteps, DescribeEveryWaitOfAHeadlessRunInOrder) {
   for (const DiagramInfo& info : kDiagrams) {
     const auto& steps = diagramStepDescriptions(info.id);
     std::vector<DiagramStep::Kind> waits;
-    playDiagramSteadily(info.id, [&](const Screen&, const DiagramStep& step) {
-      if (step.kind != DiagramStep::Kind::Pause) waits.push_back(step.kind);
+    std::vector<std::string> texts;  // the text layer at each wait
+    playDiagramSteadily(info.id, [&](const Screen& screen, const DiagramStep& step) {
+      if (step.kind == DiagramStep::Kind::Pause) return;
+      waits.push_back(step.kind);
+      texts.push_back(textLayer(screen));
     });
     ASSERT_EQ(steps.size(), waits.size()) << info.name;
     for (std::size_t i = 0; i < waits.size(); ++i) {
@@ -384,6 +406,18 @@ TEST(DiagramSteps, DescribeEveryWaitOfAHeadlessRunInOrder) {
       const bool saysY = description.find("Y を待つ") != std::string_view::npos;
       EXPECT_EQ(saysY, waits[i] == DiagramStep::Kind::Y) << info.name << " step " << i + 1 << ": " << description;
       EXPECT_EQ(diagramStepDescription(info.id, static_cast<int>(i) + 1), description);
+      // What it quotes is on the screen at that step, and something of it is
+      // new there when it says the words come up.
+      bool anyNew = false;
+      const auto rows = quotedRows(description);
+      for (const std::string& row : rows) {
+        EXPECT_NE(texts[i].find(row), std::string::npos) << info.name << " step " << i + 1 << ": 「" << row << "」";
+        anyNew |= i == 0 || occurrences(texts[i], row) > occurrences(texts[i - 1], row);
+      }
+      if (!rows.empty() &&
+          (description.find("と出") != std::string_view::npos || description.find("が出") != std::string_view::npos)) {
+        EXPECT_TRUE(anyNew) << info.name << " step " << i + 1 << ": " << description;
+      }
     }
     EXPECT_TRUE(diagramStepDescription(info.id, 0).empty());
     EXPECT_TRUE(diagramStepDescription(info.id, static_cast<int>(waits.size()) + 1).empty());
@@ -541,6 +575,39 @@ TEST_F(PrintedHandout, PrintedByChromiumItIsShortNumberedAndFreeOfNavigation) {
   EXPECT_LE(keyPages, 2);
   EXPECT_GE(sheetPages, 2);
   EXPECT_LE(sheetPages, 3);
+
+  // Light on paper: no page prints the screens' blue ground or the
+  // diagrams' black, seen in pictures of the pages at 12 dots an inch.
+  const fs::path pictures = folder_->path() / "pages";
+  ASSERT_EQ(test_support::runShell("pdftoppm -r 12 " + test_support::quoted(handout) + " " + test_support::quoted(pictures))
+                .status,
+            0);
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(folder_->path())) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("pages", 0) != 0 || entry.path().extension() != ".ppm") continue;
+    ++seen;
+    const std::string ppm = test_support::readFile(entry.path());
+    // P6, width, height, 255, then the pixels.
+    std::istringstream header(ppm);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    header >> magic >> width >> height >> depth;
+    ASSERT_EQ(magic, "P6") << file;
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    ASSERT_EQ(ppm.size(), start + 3 * pixels) << file;
+    std::size_t blue = 0, dark = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      const PaletteRgb rgb{static_cast<std::uint8_t>(ppm[start + 3 * i]), static_cast<std::uint8_t>(ppm[start + 3 * i + 1]),
+                           static_cast<std::uint8_t>(ppm[start + 3 * i + 2])};
+      blue += rgb[2] > 200 && rgb[0] < 90 && rgb[1] < 90;
+      dark += lightness(rgb) < 0.3;
+    }
+    EXPECT_LT(static_cast<double>(blue) / static_cast<double>(pixels), 0.005) << file;
+    EXPECT_LT(static_cast<double>(dark) / static_cast<double>(pixels), 0.1) << file;
+  }
+  EXPECT_EQ(seen, count);
 
   const fs::path worksheet = folder_->path() / "worksheet.pdf";
   ASSERT_TRUE(print("worksheet.html", worksheet));
