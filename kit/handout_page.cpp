@@ -491,6 +491,10 @@ std::string feedbackGist(const Frame& frame) {
   std::string all;
   for (std::string_view line : frame.rightFeedback) all += line;
   constexpr std::string_view kRight = "正解。";
+  constexpr std::string_view kBlank = "　";
+  while (all.compare(0, kBlank.size(), kBlank) == 0 || (!all.empty() && all[0] == ' ')) {
+    all.erase(0, all[0] == ' ' ? 1 : kBlank.size());
+  }
   if (all.compare(0, kRight.size(), kRight) == 0) all.erase(0, kRight.size());
   constexpr std::string_view kStop = "。";
   const auto stop = all.find(kStop);

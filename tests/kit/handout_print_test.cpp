@@ -171,9 +171,14 @@ TEST_F(PrintedHandout, AnswerKeyHasEveryQuestionOnceWithARightAnswerTheJudgingAc
     EXPECT_NE(row.find(escaped(frameTopic(frame.number))), std::string::npos) << frame.number;
     // The gist is the right feedback's own words.
     ASSERT_FALSE(frame.rightFeedback.empty()) << frame.number;
-    const std::string feedback(frame.rightFeedback.front());
-    const std::string opening = feedback.substr(feedback.find("正解。") == 0 ? std::string("正解。").size() : 0, 12);
-    EXPECT_NE(row.find(escaped(opening)), std::string::npos) << frame.number << ": " << opening;
+    std::string feedback(frame.rightFeedback.front());
+    const auto right = feedback.find("正解。");
+    if (right != std::string::npos && right <= std::string("　").size()) feedback.erase(0, right + std::string("正解。").size());
+    const std::string opening = feedback.substr(0, 12);
+    const std::string gist = between(row, "<td>" + escaped(opening), "</td>");
+    EXPECT_FALSE(gist.empty()) << frame.number << ": " << opening;
+    EXPECT_EQ(row.find("<td>正解。"), std::string::npos) << frame.number;
+    EXPECT_EQ(row.find("<td>　"), std::string::npos) << frame.number;
     // Marked where the frame has a note, linking each.
     const auto notes = notesAt(atFrame(frame.number));
     EXPECT_EQ(occurrences(row, "href=\"#note-"), notes.size()) << frame.number;
