@@ -17,6 +17,8 @@ packages=(
   xvfb xauth xfonts-base x11-utils x11-apps xdotool imagemagick jwm xclip
   clang libclang-rt-14-dev
   emscripten nodejs chromium
+  # The handout's print test reads Chromium's PDF with pdfinfo and pdftotext.
+  poppler-utils
   # The browser test's other engines: Firefox ESR, and WebKitGTK's WebDriver
   # with MiniBrowser (in libwebkit2gtk-4.1-0), run under Xvfb, its clipboard
   # read with xclip.

@@ -1,12 +1,15 @@
 #include "kit/diagram_animation.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <sstream>
 
 #include "diagrams/diagrams.h"
 #include "io/gif_writer.h"
 #include "io/output_file.h"
+#include "content/diagram_steps.h"
+#include "kit/print_picture.h"
 #include "lesson/diagram_session.h"
 
 namespace morvalix {
@@ -104,18 +107,33 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
   files = DiagramFiles{};
   files.gif = name + ".gif";
   GifWriter gif(kPageWidth, kPageHeight);
-  std::string stripText;  // the text layer at the last picture of the strip
-  ColorPicture lastWait;
-  std::string lastWaitText;
-  bool lastWaitInStrip = false;
+  const std::vector<std::string_view>& descriptions = diagramStepDescriptions(id);
+  // The waits are held back one step: a wait ends a run of steps that show
+  // the same thing happening when the next wait tells something else. The
+  // strip keeps the end of every run that brought new text onto the screen,
+  // and the last wait.
+  struct Wait {
+    int step = 0;
+    ColorPicture picture;
+    std::string text;
+  };
+  std::optional<Wait> held;
+  bool runBroughtText = false;  // whether a wait of the held run brought new text
+  int waits = 0;
   bool ok = true;
-  auto addToStrip = [&](const ColorPicture& picture, const std::string& text) {
+  auto addToStrip = [&](const Wait& wait) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "-%02zu.png", files.strip.size() + 1);
-    StripStep step{name + suffix, text, textBroughtIn(stripText, text)};
-    if (!writeColorPng(dir + "/" + step.file, picture, error)) return false;
+    const std::string file = name + suffix;
+    StripStep step{file, wait.text, std::string(diagramStepDescription(id, wait.step)), printPictureName(file), wait.step};
+    if (!writeColorPng(dir + "/" + step.file, wait.picture, error)) return false;
+    const std::string print = encodePrintPng(wait.picture);
+    if (print.empty()) {
+      error = "cannot write " + dir + "/" + step.printFile + ": cannot encode the picture";
+      return false;
+    }
+    if (!writeWholeFile(dir + "/" + step.printFile, print, error)) return false;
     files.strip.push_back(std::move(step));
-    stripText = text;
     return true;
   };
   playDiagramSteadily(id, [&](const Screen& screen, const DiagramStep& step) {
@@ -129,17 +147,25 @@ bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files
       return;
     }
     if (step.kind == DiagramStep::Kind::Pause) return;
+    ++waits;
     std::string text = textLayer(screen);
-    lastWaitInStrip = !textBroughtIn(stripText, text).empty();
-    if (lastWaitInStrip && !addToStrip(picture, text)) {
-      ok = false;
-      return;
+    if (held && diagramStepDescription(id, held->step) != diagramStepDescription(id, waits)) {
+      if (runBroughtText && !addToStrip(*held)) {
+        ok = false;
+        return;
+      }
+      runBroughtText = false;
     }
-    lastWait = std::move(picture);
-    lastWaitText = std::move(text);
+    if (!textBroughtIn(held ? held->text : std::string(), text).empty()) runBroughtText = true;
+    held = Wait{waits, std::move(picture), std::move(text)};
   });
   if (!ok) return false;
-  if (!lastWaitInStrip && !lastWait.empty() && !addToStrip(lastWait, lastWaitText)) return false;
+  if (static_cast<std::size_t>(waits) != descriptions.size()) {
+    error = "cannot make the strip of " + name + ": the diagram has " + std::to_string(waits) + " steps, its table " +
+            std::to_string(descriptions.size());
+    return false;
+  }
+  if (held && !addToStrip(*held)) return false;
   if (!gif.finish()) {
     error = "cannot make " + files.gif + ": " + gif.error();
     return false;

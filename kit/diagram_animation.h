@@ -32,7 +32,9 @@ int stepDelayCentiseconds(const DiagramStep& step);
 struct StripStep {
   std::string file;     // name inside the folder
   std::string text;     // the text layer at that step
-  std::string caption;  // the text the step brought onto the screen
+  std::string caption;  // what the pupil saw happen (content/diagram_steps.h)
+  std::string printFile;  // the same picture in the print palette
+  int step = 0;           // the wait it shows, 1 for the first
 };
 
 struct DiagramFiles {
@@ -50,9 +52,11 @@ struct DiagramFiles {
 // not blank, each trimmed, one after another.
 std::string textBroughtIn(const std::string& before, const std::string& now);
 
-// Writes `NAME.gif` and the strip `NAME-NN.png` into `dir`. The strip holds
-// the picture of every key wait that brings new text onto the screen, and
-// the last wait; false and `error` on failure.
+// Writes `NAME.gif` and the strip `NAME-NN.png` (and `NAME-NN-print.png`
+// in the print palette) into `dir`. The table of steps describes runs of
+// waits alike; the strip holds the last wait of every run that brings new
+// text onto the screen (when the thing described has happened), and the
+// diagram's last wait. False and `error` on failure.
 bool writeDiagramFiles(DiagramId id, const std::string& dir, DiagramFiles& files, std::string& error);
 
 }  // namespace morvalix

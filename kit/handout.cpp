@@ -20,6 +20,7 @@
 #include "kit/diagram_animation.h"
 #include "kit/handout_folder.h"
 #include "kit/handout_page.h"
+#include "kit/print_picture.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "replay/scripted_host.h"
@@ -214,15 +215,25 @@ bool writeLessonHandout(const std::string& root, std::vector<HandoutFile>& writt
     }
   }
   const LessonPictures pictures = captureLesson();
-  if (!writer.png("screens/title.png", pictures.title.picture, error)) return false;
+  // Each screen, and beside it the same screen in the print palette.
+  auto screen = [&](const std::string& name, const ColorPicture& picture) {
+    if (!writer.png(name, picture, error)) return false;
+    const std::string print = encodePrintPng(picture);
+    if (print.empty()) {
+      error = "cannot write " + printPictureName(name) + ": cannot encode the picture";
+      return false;
+    }
+    return writer.text(printPictureName(name), print, error);
+  };
+  if (!screen("screens/title.png", pictures.title.picture)) return false;
   for (const auto& [number, shot] : pictures.frames) {
     char name[32];
     std::snprintf(name, sizeof name, "screens/frame-%02d.png", number);
-    if (!writer.png(name, shot.picture, error)) return false;
+    if (!screen(name, shot.picture)) return false;
   }
-  if (!writer.png("screens/results.png", pictures.results.picture, error) ||
-      !writer.png("screens/celebration.png", pictures.celebration.picture, error) ||
-      !writer.png("screens/farewell.png", pictures.farewell.picture, error)) {
+  if (!screen("screens/results.png", pictures.results.picture) ||
+      !screen("screens/celebration.png", pictures.celebration.picture) ||
+      !screen("screens/farewell.png", pictures.farewell.picture)) {
     return false;
   }
   std::vector<DiagramPart> diagrams;
@@ -234,10 +245,13 @@ bool writeLessonHandout(const std::string& root, std::vector<HandoutFile>& writt
     for (const StripStep& step : part.files.strip) {
       if (!writer.allowed("diagrams/" + step.file, error)) return false;
       writer.record("diagrams/" + step.file);
+      if (!writer.allowed("diagrams/" + step.printFile, error)) return false;
+      writer.record("diagrams/" + step.printFile);
     }
     diagrams.push_back(std::move(part));
   }
-  return writer.text("index.html", buildHandoutPage(pictures, diagrams), error);
+  if (!writer.text("index.html", buildHandoutPage(pictures, diagrams), error)) return false;
+  return writer.text("worksheet.html", buildWorksheetPage(), error);
 }
 
 }  // namespace
@@ -261,7 +275,7 @@ int runHandout(const std::string& dir) {
   std::string report = "handout written to " + dir + ": " + std::to_string(written.size()) + " files, " +
                        kilobytes(total) + "\n";
   for (const HandoutFile& file : written) {
-    if (file.name == "index.html" || (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".gif") == 0)) {
+    if (file.name == "index.html" || file.name == "worksheet.html" || (file.name.size() > 4 && file.name.compare(file.name.size() - 4, 4, ".gif") == 0)) {
       report += "  " + file.name + "  " + kilobytes(file.bytes);
       if (!file.remark.empty()) report += "  (" + file.remark + ")";
       report += '\n';

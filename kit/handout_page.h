@@ -33,6 +33,11 @@ struct DiagramPart {
 // places in the handout's folder.
 std::string buildHandoutPage(const LessonPictures& pictures, const std::vector<DiagramPart>& diagrams);
 
+// The pupils' worksheet, worksheet.html: every question with its choices and
+// room for the answer, and questions to talk over drawn from the notes of
+// today's facts; the same as the section #worksheet of the page.
+std::string buildWorksheetPage();
+
 // "12.3 KB"
 std::string kilobytes(std::size_t bytes);
 
