@@ -41,7 +41,8 @@ int main() {
   morvalix::bench::NoKeysHost host;
   Screen screen(host);
   morvalix::bench::fillFullTextLayer(screen);
-  // The page's picture: 32-bit pixels, bytes R, G, B, A.
+  // The page's picture: colour numbers, then 32-bit pixels, bytes R, G, B, A.
+  std::vector<std::uint8_t> colors(morvalix::kPicturePixels);
   std::vector<std::uint32_t> out(morvalix::kPicturePixels);
   std::vector<std::uint32_t> source(out.size(), 0x5a5a5a5a);
   volatile std::uint8_t sink = 0;
@@ -51,9 +52,12 @@ int main() {
   // running is never replaced), so main and compose with it would run as
   // the engine's first, unoptimised code throughout. The page calls compose
   // once a picture, which the engine optimises after its first pictures.
-  void (*volatile composeOnce)(const Screen&, std::uint32_t*, morvalix::PixelFormat) = morvalix::compose;
+  void (*volatile composeOnce)(const Screen&, std::uint8_t*) = morvalix::composeColors;
+  void (*volatile pixelsOnce)(const std::uint8_t*, const morvalix::HostPalette&, std::uint32_t*) =
+      morvalix::hostPixels;
   auto composeCall = [&] {
-    composeOnce(screen, out.data(), morvalix::kRgba8888);
+    composeOnce(screen, colors.data());
+    pixelsOnce(colors.data(), morvalix::kRgba8888, out.data());
     sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
   };
   auto copyCall = [&] {

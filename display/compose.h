@@ -3,6 +3,9 @@
 // shows it: the display page pixel by pixel (colour 0 in the background
 // colour), and over it the glyph strokes of the text layer in each cell's
 // colour. Everything else of a cell shows the page below.
+//
+// The picture is composed once, as colour numbers; the window's and the
+// page's pixels, the PNG and the GIF files are all made from those.
 
 #include <array>
 #include <cstddef>
@@ -13,20 +16,10 @@
 
 namespace morvalix {
 
-// How a host wants its 32-bit pixels: the bits a full channel sets, and the
-// bits every pixel sets. Each byte of a pixel belongs to at most one channel
-// (true of both formats below and of every 8-bit-a-channel layout).
-struct PixelFormat {
-  std::uint32_t red, green, blue, opaque;
-};
-
-// SDL's XRGB8888: the value 0x00RRGGBB.
-inline constexpr PixelFormat kXrgb8888{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
-// The browser canvas's bytes R, G, B, A in memory, read as a value on a
-// little-endian machine.
-inline constexpr PixelFormat kRgba8888{0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
-
 inline constexpr std::size_t kPicturePixels = static_cast<std::size_t>(kPageWidth) * kPageHeight;
+
+// The shown picture as colour numbers, one byte 0-7 a pixel, top row first.
+using ColorPicture = std::vector<std::uint8_t>;  // kPicturePixels entries
 
 // Colour k has red 255 if bit 2 is set, green 255 if bit 1, blue 255 if bit 0.
 constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
@@ -34,13 +27,30 @@ constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
           static_cast<std::uint8_t>(k & 1 ? 255 : 0)};
 }
 
-// The colour number 0-7 of a composed XRGB8888 pixel.
-constexpr int colorNumber(std::uint32_t xrgb) {
-  return static_cast<int>(((xrgb >> 21) & 4) | ((xrgb >> 14) & 2) | ((xrgb >> 7) & 1));
+// Writes the 640 x 400 colour numbers into `colors` (kPicturePixels bytes).
+void composeColors(const Screen& screen, std::uint8_t* colors);
+ColorPicture composeColors(const Screen& screen);
+
+// A host's 32-bit pixel for each colour number.
+using HostPalette = std::array<std::uint32_t, kColorCount>;
+
+constexpr HostPalette makeHostPalette(int redShift, int greenShift, int blueShift, std::uint32_t opaque) {
+  HostPalette palette{};
+  for (int k = 0; k < kColorCount; ++k) {
+    const auto rgb = paletteRgb(k);
+    palette[static_cast<std::size_t>(k)] = opaque | std::uint32_t{rgb[0]} << redShift |
+                                           std::uint32_t{rgb[1]} << greenShift | std::uint32_t{rgb[2]} << blueShift;
+  }
+  return palette;
 }
 
-// Writes 640 x 400 pixels, top row first, into `pixels` (kPicturePixels).
-void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format = kXrgb8888);
-std::vector<std::uint32_t> compose(const Screen& screen, PixelFormat format = kXrgb8888);
+// SDL's XRGB8888: the value 0x00RRGGBB.
+inline constexpr HostPalette kXrgb8888 = makeHostPalette(16, 8, 0, 0);
+// The browser canvas's bytes R, G, B, A in memory, read as a value on a
+// little-endian machine (WebAssembly is one).
+inline constexpr HostPalette kRgba8888 = makeHostPalette(0, 8, 16, 0xFF000000);
+
+// The host's pixels of `colors`: kPicturePixels of each.
+void hostPixels(const std::uint8_t* colors, const HostPalette& palette, std::uint32_t* pixels);
 
 }  // namespace morvalix

@@ -37,6 +37,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/common/key_translation.h"
 #include "platform/desktop/leave_question.h"
+#include "platform/common/pause_count.h"
 #include "platform/common/window_fit.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
@@ -46,12 +47,6 @@ namespace morvalix {
 namespace {
 
 constexpr const char* kWindowTitle = "エイズと免疫 — MORVALIX";
-
-// One count of the original's empty pause loop. The lesson pauses 20, 30,
-// 100 and 800 counts: a flash of the B cell's signal is then 30 ms on, the
-// T cell's command 100 ms, and the pause between "no antibodies" and "no
-// command" most of a second.
-constexpr double kMillisecondsPerCount = 1.0;
 
 // How long a key that may yield a character waits for its text before it is
 // taken as a key without one. Without an input method the text follows the
@@ -65,8 +60,6 @@ constexpr int kNoTimeout = -1;
 // Only these show a window a pupil can see. SDL would otherwise fall back on
 // its offscreen driver, running the lesson unseen, or on the console's.
 constexpr std::string_view kDesktopDrivers[] = {"x11", "wayland"};
-
-constexpr int kPicturePixels = kPageWidth * kPageHeight;
 
 // The signals that end the lesson; a closed terminal (SIGHUP) ends it as
 // cleanly as SIGTERM does.
@@ -278,6 +271,7 @@ class SdlHost final : public Host {
         texture_(sdl.texture),
         frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
         translator_(ticks(kTextGraceMilliseconds)),
+        colors_(kPicturePixels),
         picture_(kPicturePixels),
         withQuestion_(kPicturePixels),
         restoreW_(windowW),
@@ -338,7 +332,8 @@ class SdlHost final : public Host {
     if (shown_ && screen.version() == shownVersion_) return;
     for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
       waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-    compose(screen, picture_.data());
+    composeColors(screen, colors_.data());
+    hostPixels(colors_.data(), kXrgb8888, picture_.data());
     shown_ = true;
     shownVersion_ = screen.version();
     upload();
@@ -641,6 +636,7 @@ class SdlHost final : public Host {
   const Screen* screen_ = nullptr;
   double frequency_;
   KeyTranslator translator_;
+  std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> picture_;
   std::vector<std::uint32_t> withQuestion_;
   std::optional<LeaveQuestion> question_;

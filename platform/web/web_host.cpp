@@ -26,6 +26,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "platform/common/key_translation.h"
+#include "platform/common/pause_count.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_state.h"
@@ -69,9 +70,6 @@ EM_JS(void, mvxFail, (const char* message), { MorvalixPage.fail(UTF8ToString(mes
 namespace morvalix {
 namespace {
 
-// One count of the original's empty pause loop, as in the window.
-constexpr double kMillisecondsPerCount = 1.0;
-
 // While the lesson draws without pausing, the canvas is brought up to date
 // at most this often (about one refresh at 60 Hz); the hold in mvxPresent
 // keeps it to one picture a refresh where the display is faster.
@@ -79,7 +77,7 @@ constexpr double kDrawingRefreshMilliseconds = 16.0;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {}
+  explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {}
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     ++waits_;
@@ -122,7 +120,8 @@ class WebHost final : public Host {
   void show(const Screen& screen, bool immediately) {
     if (shown_ && screen.version() == shownVersion_) return;
     // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
-    compose(screen, pixels_.data(), kRgba8888);
+    composeColors(screen, colors_.data());
+    hostPixels(colors_.data(), kRgba8888, pixels_.data());
     // The first picture (the title screen) waits for no refresh.
     mvxPresent(reinterpret_cast<const std::uint8_t*>(pixels_.data()), immediately || !shown_ ? 1 : 0);
     shown_ = true;
@@ -131,6 +130,7 @@ class WebHost final : public Host {
   }
 
   bool instant_;
+  std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> pixels_;
   int waits_ = 0;
   bool shown_ = false;
