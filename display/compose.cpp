@@ -1,6 +1,7 @@
 #include "display/compose.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -118,13 +119,17 @@ void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandSt
 // (0 in the background colour), or where a stroke lies the stroke's ink.
 // `page` is the row's first page pixel.
 void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
-              std::uint8_t* shown) {
+              std::uint8_t* colors) {
+  // Made in a row of its own, which the page and the strokes cannot be: the
+  // compiler need not allow for each store changing what it reads next.
+  std::uint8_t shown[kPageWidth];
   for (int x = 0; x < kPageWidth; ++x) {
     // The one pixel primitive stores colours 0-7 only.
     const std::uint8_t k = page[x];
     const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
     shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | (strokes[x] & 7));
   }
+  std::memcpy(colors, shown, kPageWidth);
 }
 
 }  // namespace
@@ -150,11 +155,29 @@ ColorPicture composeColors(const Screen& screen) {
   return colors;
 }
 
-void hostPixels(const std::uint8_t* colors, const HostPalette& palette, std::uint32_t* pixels) {
-  // A copy: the stores below could otherwise reach the palette, as far as
-  // the compiler knows, and it would read it again at every pixel.
-  const HostPalette p = palette;
-  for (std::size_t i = 0; i < kPicturePixels; ++i) pixels[i] = p[colors[i] & 7];
+static_assert(std::endian::native == std::endian::little, "the host formats give the bytes of a pixel in memory");
+
+void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels) {
+  // Byte by byte, a byte full where the colour has every bit of its fill:
+  // GCC vectorises the four interleaved byte streams sixteen pixels at a
+  // time, where whole 32-bit pixels go four at a time. (Clang's WebAssembly
+  // back end leaves them scalar, as it does every form of this loop in the
+  // page, which is built without wasm SIMD.)
+  const auto [b0, b1, b2, b3] = format.fill;
+  for (int py = 0; py < kPageHeight; ++py) {
+    // A copy of the row, which the stores below cannot reach: the compiler
+    // need not allow for them changing the colours it reads.
+    std::uint8_t row[kPageWidth];
+    std::memcpy(row, colors + static_cast<std::size_t>(py) * kPageWidth, kPageWidth);
+    auto* out = reinterpret_cast<std::uint8_t*>(pixels + static_cast<std::size_t>(py) * kPageWidth);
+    for (int x = 0; x < kPageWidth; ++x) {
+      const std::uint8_t k = row[x];
+      out[4 * x] = static_cast<std::uint8_t>(-static_cast<int>((k & b0) == b0));
+      out[4 * x + 1] = static_cast<std::uint8_t>(-static_cast<int>((k & b1) == b1));
+      out[4 * x + 2] = static_cast<std::uint8_t>(-static_cast<int>((k & b2) == b2));
+      out[4 * x + 3] = static_cast<std::uint8_t>(-static_cast<int>((k & b3) == b3));
+    }
+  }
 }
 
 }  // namespace morvalix

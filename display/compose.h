@@ -31,26 +31,22 @@ constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
 void composeColors(const Screen& screen, std::uint8_t* colors);
 ColorPicture composeColors(const Screen& screen);
 
-// A host's 32-bit pixel for each colour number.
-using HostPalette = std::array<std::uint32_t, kColorCount>;
+// How a host lays out its 32-bit pixels of the eight colours: for each byte
+// of a pixel, in memory order, the colour bit that fills it with 0xFF (4
+// red, 2 green, 1 blue), kAlwaysFull, or kNeverFull. Every machine this
+// builds for is little-endian.
+struct PixelBytes {
+  std::uint8_t fill[4];
+};
+inline constexpr std::uint8_t kAlwaysFull = 0;  // every colour has all of no bits
+inline constexpr std::uint8_t kNeverFull = 8;   // no colour number has bit 3
 
-constexpr HostPalette makeHostPalette(int redShift, int greenShift, int blueShift, std::uint32_t opaque) {
-  HostPalette palette{};
-  for (int k = 0; k < kColorCount; ++k) {
-    const auto rgb = paletteRgb(k);
-    palette[static_cast<std::size_t>(k)] = opaque | std::uint32_t{rgb[0]} << redShift |
-                                           std::uint32_t{rgb[1]} << greenShift | std::uint32_t{rgb[2]} << blueShift;
-  }
-  return palette;
-}
-
-// SDL's XRGB8888: the value 0x00RRGGBB.
-inline constexpr HostPalette kXrgb8888 = makeHostPalette(16, 8, 0, 0);
-// The browser canvas's bytes R, G, B, A in memory, read as a value on a
-// little-endian machine (WebAssembly is one).
-inline constexpr HostPalette kRgba8888 = makeHostPalette(0, 8, 16, 0xFF000000);
+// SDL's XRGB8888, the value 0x00RRGGBB: the bytes B, G, R, 0.
+inline constexpr PixelBytes kXrgb8888{{1, 2, 4, kNeverFull}};
+// The browser canvas's ImageData: the bytes R, G, B, A.
+inline constexpr PixelBytes kRgba8888{{4, 2, 1, kAlwaysFull}};
 
 // The host's pixels of `colors`: kPicturePixels of each.
-void hostPixels(const std::uint8_t* colors, const HostPalette& palette, std::uint32_t* pixels);
+void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels);
 
 }  // namespace morvalix

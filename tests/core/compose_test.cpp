@@ -145,7 +145,7 @@ TEST_F(ComposeTest, PaletteIsExact) {
 // Each host's pixel of colours 0-7, written out.
 struct FormatCase {
   const char* name;
-  const HostPalette& palette;
+  PixelBytes format;
   std::array<std::uint32_t, kColorCount> pixels;
 };
 
@@ -175,7 +175,7 @@ TEST_F(ComposeTest, EachHostFormatGivesEveryColourItsOwnPixel) {
   for (const auto& c : kFormats) {
     for (int background : {0, 3}) {
       screen.setColors(7, background);
-      hostPixels(composeColors(screen).data(), c.palette, picture.data());
+      hostPixels(composeColors(screen).data(), c.format, picture.data());
       auto at = [&](int px, int py) { return picture[static_cast<std::size_t>(py * kPageWidth + px)]; };
       EXPECT_EQ(at(0, 0), c.pixels[static_cast<std::size_t>(background)]) << c.name;
       for (int k = 1; k < kColorCount; ++k) {
@@ -462,7 +462,7 @@ TEST_F(ComposeTest, RandomScreensShowTheSameColoursInEveryHostFormat) {
     for (const auto& c : kFormats) {
       // Every pixel written, none left from before.
       std::fill(pixels.begin(), pixels.end(), 0xABABABABu);
-      hostPixels(colors.data(), c.palette, pixels.data());
+      hostPixels(colors.data(), c.format, pixels.data());
       int wrong = 0;
       for (std::size_t i = 0; i < kPicturePixels; ++i) {
         if (pixels[i] != c.pixels[colors[i]] && ++wrong <= 5) {
