@@ -1,6 +1,6 @@
 // Composing the shown picture from a full text layer, beside a plain copy of
-// an output buffer of the same size: compose should stay within three times
-// the copy.
+// the window's picture: the colour numbers and the window's pixels made from
+// them should stay within three times the copy.
 
 #include <benchmark/benchmark.h>
 
@@ -32,15 +32,19 @@ void BM_ComposeFullTextLayer(benchmark::State& state) {
       }
     }
   }
+  ColorPicture colors(kPicturePixels);
   std::vector<std::uint32_t> pixels(kPicturePixels);
+  const bool withPixels = state.range(0) != 0;
   for (auto _ : state) {
-    compose(screen, pixels.data());
+    composeColors(screen, colors.data());
+    if (withPixels) hostPixels(colors.data(), kXrgb8888, pixels.data());
+    benchmark::DoNotOptimize(colors.data());
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kPictureBytes);
 }
-BENCHMARK(BM_ComposeFullTextLayer);
+BENCHMARK(BM_ComposeFullTextLayer)->ArgName("window_pixels")->Arg(1)->Arg(0);
 
 // The yardstick: copying the same 1,024,000 bytes.
 void BM_CopyPictureBuffer(benchmark::State& state) {
@@ -61,10 +65,10 @@ void BM_EncodePngFullTextLayer(benchmark::State& state) {
   bench::NoKeysHost host;
   Screen screen(host);
   bench::fillFullTextLayer(screen);
-  const auto pixels = compose(screen);
+  const ColorPicture colors = composeColors(screen);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string png = encodePng(pixels.data(), kPageWidth, kPageHeight);
+    const std::string png = encodePng(colors.data(), kPageWidth, kPageHeight);
     if (png.empty()) state.SkipWithError("the picture could not be encoded");
     bytes = png.size();
     benchmark::DoNotOptimize(png.data());

@@ -58,13 +58,13 @@ BENCHMARK(BM_RightAtOnceWithTranscript)->Unit(benchmark::kMillisecond);
 // The parts of a picture at every wait: composing only, then also encoding
 // the PNG in memory (without the files).
 void BM_RightAtOnceComposing(benchmark::State& state) {
-  std::vector<std::uint32_t> picture(kPicturePixels);
+  ColorPicture picture(kPicturePixels);
   const bool encode = state.range(0) != 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
     const ReplayOutcome outcome =
         replayLesson(keys(), [&](const Screen& screen, const LessonState&, WaitKind, int) {
-          compose(screen, picture.data());
+          composeColors(screen, picture.data());
           benchmark::DoNotOptimize(picture.data());
           if (encode) bytes += encodePng(picture.data(), kPageWidth, kPageHeight).size();
         });
@@ -78,7 +78,7 @@ void BM_RightAtOnceWithPictures(benchmark::State& state) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("morvalix-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::vector<std::uint32_t> picture(kPicturePixels);
+  ColorPicture picture(kPicturePixels);
   for (auto _ : state) {
     bool written = true;
     const ReplayOutcome outcome =
@@ -86,7 +86,7 @@ void BM_RightAtOnceWithPictures(benchmark::State& state) {
           benchmark::DoNotOptimize(waitRecord(screen, lesson, kind, wait));
           char name[16];
           std::snprintf(name, sizeof name, "%06d.png", wait);
-          compose(screen, picture.data());
+          composeColors(screen, picture.data());
           std::string error;
           written &= writePng((dir / name).string(), picture.data(), kPageWidth, kPageHeight, error);
         });

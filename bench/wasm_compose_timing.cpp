@@ -41,7 +41,8 @@ int main() {
   morvalix::bench::NoKeysHost host;
   Screen screen(host);
   morvalix::bench::fillFullTextLayer(screen);
-  // The page's picture: 32-bit pixels, bytes R, G, B, A.
+  // The page's picture: colour numbers, then 32-bit pixels, bytes R, G, B, A.
+  std::vector<std::uint8_t> colors(morvalix::kPicturePixels);
   std::vector<std::uint32_t> out(morvalix::kPicturePixels);
   std::vector<std::uint32_t> source(out.size(), 0x5a5a5a5a);
   volatile std::uint8_t sink = 0;
@@ -51,10 +52,17 @@ int main() {
   // running is never replaced), so main and compose with it would run as
   // the engine's first, unoptimised code throughout. The page calls compose
   // once a picture, which the engine optimises after its first pictures.
-  void (*volatile composeOnce)(const Screen&, std::uint32_t*, morvalix::PixelFormat) = morvalix::compose;
+  void (*volatile composeOnce)(const Screen&, std::uint8_t*) = morvalix::composeColors;
+  void (*volatile pixelsOnce)(const std::uint8_t*, morvalix::PixelBytes, std::uint32_t*) =
+      morvalix::hostPixels;
   auto composeCall = [&] {
-    composeOnce(screen, out.data(), morvalix::kRgba8888);
+    composeOnce(screen, colors.data());
+    pixelsOnce(colors.data(), morvalix::kRgba8888, out.data());
     sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
+  };
+  auto colorsCall = [&] {
+    composeOnce(screen, colors.data());
+    sink = static_cast<std::uint8_t>(sink + colors[static_cast<std::size_t>(sink) % colors.size()]);
   };
   auto copyCall = [&] {
     std::memcpy(out.data(), source.data(), out.size() * sizeof out[0]);
@@ -71,15 +79,16 @@ int main() {
   }
   // Rounds of 50 of each in turn, so that each ratio compares the two in the
   // same moment of a machine whose load changes from second to second.
-  std::vector<double> composeTimes, copyTimes, ratios;
+  std::vector<double> composeTimes, colorsTimes, copyTimes, ratios;
   for (int round = 0; round < 21; ++round) {
     composeTimes.push_back(timed(composeCall, 50));
+    colorsTimes.push_back(timed(colorsCall, 50));
     copyTimes.push_back(timed(copyCall, 50));
     ratios.push_back(composeTimes.back() / copyTimes.back());
   }
-  std::printf("compose %.1f us, memcpy of the same %zu bytes %.1f us (medians of 21 rounds), ratio in a round: median %.2f, "
-              "best %.2f\n",
-              median(composeTimes), out.size() * sizeof out[0], median(copyTimes), median(ratios),
+  std::printf("compose %.1f us (the colour numbers alone %.1f us), memcpy of the same %zu bytes %.1f us (medians of 21 "
+              "rounds), ratio in a round: median %.2f, best %.2f\n",
+              median(composeTimes), median(colorsTimes), out.size() * sizeof out[0], median(copyTimes), median(ratios),
               *std::min_element(ratios.begin(), ratios.end()));
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "display/compose.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,8 +16,7 @@ namespace {
 // For each pixel the page's colour number becomes the colour shown (0 the
 // background colour, 1-7 themselves); where a glyph stroke lies, the cell's
 // text colour replaces it (the text layer has no background colour: its
-// colour 0 is black). Each byte of the 32-bit pixel is then full where the
-// shown colour has the bit of that byte's channel.
+// colour 0 is black).
 //
 // Every loop over a pixel row is plain arithmetic, without branches or
 // look-ups that depend on a pixel, so that the compiler turns it into vector
@@ -115,164 +115,69 @@ void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandSt
   }
 }
 
-// The colour number shown at each pixel of one pixel row, with bit 3 set
-// in every pixel: the whole-pixel form below fills the bytes that are always
-// full from it. `page` is the row's first page pixel.
-constexpr std::uint8_t kAlways = 8;
-
+// The colour number shown at each pixel of one pixel row: the page's colour
+// (0 in the background colour), or where a stroke lies the stroke's ink.
+// `page` is the row's first page pixel.
 void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
-              std::uint8_t* shown) {
+              std::uint8_t* colors) {
+  // Made in a row of its own, which the page and the strokes cannot be: the
+  // compiler need not allow for each store changing what it reads next.
+  std::uint8_t shown[kPageWidth];
   for (int x = 0; x < kPageWidth; ++x) {
     // The one pixel primitive stores colours 0-7 only.
     const std::uint8_t k = page[x];
     const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
-    shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | strokes[x] | kAlways);
+    shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | (strokes[x] & 7));
   }
+  std::memcpy(colors, shown, kPageWidth);
 }
-
-// Colour numbers to pixels, in one of two forms of the same arithmetic:
-// each is the form that a compiler turns into fast vector code.
-//
-// Byte by byte, for formats whose every byte is a whole channel byte, full
-// or empty, or always 0 or always 0xFF (both host formats): a byte is full
-// where the colour has all the bits of `bit` (bit 0 for a byte always full,
-// 16 for one never full, as no shown colour has bit 4). GCC vectorises the four
-// interleaved byte streams far better than whole-pixel arithmetic.
-struct WholeBytes {
-  bool usable = true;
-  std::uint8_t bit[4];
-};
-
-WholeBytes wholeBytes(const PixelFormat& format) {
-  // The masks byte by byte, in the order the bytes of a pixel lie in memory.
-  std::uint8_t red[4], green[4], blue[4], always[4];
-  std::memcpy(red, &format.red, 4);
-  std::memcpy(green, &format.green, 4);
-  std::memcpy(blue, &format.blue, 4);
-  std::memcpy(always, &format.opaque, 4);
-  WholeBytes whole;
-  for (int i = 0; i < 4; ++i) {
-    const auto channel = static_cast<std::uint8_t>(red[i] | green[i] | blue[i]);
-    if (channel != 0) {
-      whole.usable = whole.usable && channel == 0xFF && always[i] == 0;
-      whole.bit[i] = static_cast<std::uint8_t>((red[i] ? 4 : 0) | (green[i] ? 2 : 0) | (blue[i] ? 1 : 0));
-    } else {
-      whole.usable = whole.usable && (always[i] == 0 || always[i] == 0xFF);
-      whole.bit[i] = always[i] ? 0 : 16;
-    }
-  }
-  return whole;
-}
-
-void wholeBytePixels(const std::uint8_t* shown, const WholeBytes& format, std::uint32_t* out) {
-  // A copy: the stores below could otherwise reach the format, as far as the
-  // compiler knows, and it would read it again at every pixel.
-  const WholeBytes f = format;
-  auto* bytes = reinterpret_cast<std::uint8_t*>(out);
-  for (int x = 0; x < kPageWidth; ++x) {
-    const std::uint8_t k = shown[x];
-    bytes[4 * x] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[0]) == f.bit[0]));
-    bytes[4 * x + 1] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[1]) == f.bit[1]));
-    bytes[4 * x + 2] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[2]) == f.bit[2]));
-    bytes[4 * x + 3] = static_cast<std::uint8_t>(-static_cast<int>((k & f.bit[3]) == f.bit[3]));
-  }
-}
-
-// Whole pixels, for every format: one multiply by `spread` puts each colour
-// bit in the bottom bit (after the shift by 2) of every byte of its channel,
-// and times 0xFF fills those bytes. Each byte belongs to at most one
-// channel, so the copies of the colour never overlap, and no other byte gets
-// a bit. A byte always 0xFF that is no channel's, other than the lowest,
-// takes bit 3 (always set) the same way, so that it needs no bits added; its
-// copy of the colour starts at the top bit of the byte below, which no other
-// copy reaches.
-// Clang's WebAssembly back end vectorises this and not the byte streams.
-struct SpreadPixels {
-  std::uint32_t spread = 0, channels = 0, opaque = 0;
-  // The filled bytes are the pixel: every channel byte is all channel, and
-  // every opaque bit comes from bit 3. Both host formats are so, and leaving
-  // out the trimming and the added bits makes the pictures 10-15 % faster
-  // in wasm.
-  bool filledIsPixel = true;
-};
-
-SpreadPixels spreadPixels(const PixelFormat& format) {
-  SpreadPixels p{0, format.red | format.green | format.blue, format.opaque};
-  const std::uint32_t channelOfBit[3] = {format.blue, format.green, format.red};
-  for (int bit = 0; bit < 3; ++bit) {
-    for (int byte = 0; byte < 4; ++byte) {
-      if ((channelOfBit[bit] >> (8 * byte)) & 0xFF) p.spread |= 1u << (8 * byte + 2 - bit);
-    }
-  }
-  std::uint32_t opaqueLeft = format.opaque;
-  for (int byte = 0; byte < 4; ++byte) {
-    const std::uint32_t channel = (p.channels >> (8 * byte)) & 0xFF;
-    const std::uint32_t always = (format.opaque >> (8 * byte)) & 0xFF;
-    p.filledIsPixel = p.filledIsPixel && (channel == 0 || channel == 0xFF);
-    // Bit 3 lands in the lowest byte's bit 2 only from a shift of -1.
-    if (byte > 0 && channel == 0 && always == 0xFF) {
-      p.spread |= 1u << (8 * byte + 2 - 3);
-      opaqueLeft &= ~(0xFFu << (8 * byte));
-    }
-  }
-  p.filledIsPixel = p.filledIsPixel && opaqueLeft == 0;
-  return p;
-}
-
-template <bool kFilledIsPixel>
-void spreadPixelRow(const std::uint8_t* shown, const SpreadPixels& format, std::uint32_t* out) {
-  const SpreadPixels f = format;
-  for (int x = 0; x < kPageWidth; ++x) {
-    const std::uint32_t ones = ((shown[x] * f.spread) >> 2) & 0x01010101u;
-    const std::uint32_t filled = ones * 0xFFu;
-    out[x] = kFilledIsPixel ? filled : (filled & f.channels) | f.opaque;
-  }
-}
-
-// Clang's WebAssembly back end leaves the byte streams scalar: there the
-// whole-pixel form is 2.6 times as fast without wasm SIMD, 6 times with it.
-#if defined(__wasm__)
-constexpr bool kByteStreamsVectorise = false;
-#else
-constexpr bool kByteStreamsVectorise = true;
-#endif
 
 }  // namespace
 
-void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format) {
-  const WholeBytes whole = kByteStreamsVectorise ? wholeBytes(format) : WholeBytes{false, {}};
-  const SpreadPixels spread = spreadPixels(format);
+void composeColors(const Screen& screen, std::uint8_t* colors) {
   const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
   const Page& page = screen.page(screen.displayPage());
-  // A page that holds no pixels yet shows as colour 0.
-  static const std::array<std::uint8_t, kPageWidth> kBlankRow{};
-  const bool hasPixels = page.size() >= kPicturePixels;
-
   // On the heap: the page's wasm stack is small.
   const auto glyphs = std::make_unique<GlyphCache>();
   BandStrokes strokes;
   for (int textRow = 1; textRow <= kTextRows; ++textRow) {
     gatherStrokes(screen, textRow, *glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
-      const auto py = static_cast<std::size_t>((textRow - 1) * kBandRows + gy);
-      const std::uint8_t* row = hasPixels ? page.data() + py * kPageWidth : kBlankRow.data();
-      std::uint8_t shown[kPageWidth];
-      shownRow(row, strokes.ink[gy], background, shown);
-      if (whole.usable) {
-        wholeBytePixels(shown, whole, pixels + py * kPageWidth);
-      } else if (spread.filledIsPixel) {
-        spreadPixelRow<true>(shown, spread, pixels + py * kPageWidth);
-      } else {
-        spreadPixelRow<false>(shown, spread, pixels + py * kPageWidth);
-      }
+      const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
+      shownRow(page.data() + offset, strokes.ink[gy], background, colors + offset);
     }
   }
 }
 
-std::vector<std::uint32_t> compose(const Screen& screen, PixelFormat format) {
-  std::vector<std::uint32_t> pixels(kPicturePixels);
-  compose(screen, pixels.data(), format);
-  return pixels;
+ColorPicture composeColors(const Screen& screen) {
+  ColorPicture colors(kPicturePixels);
+  composeColors(screen, colors.data());
+  return colors;
+}
+
+static_assert(std::endian::native == std::endian::little, "the host formats give the bytes of a pixel in memory");
+
+void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels) {
+  // Byte by byte, a byte full where the colour has every bit of its fill:
+  // GCC vectorises the four interleaved byte streams sixteen pixels at a
+  // time, where whole 32-bit pixels go four at a time. (Clang's WebAssembly
+  // back end leaves them scalar, as it does every form of this loop in the
+  // page, which is built without wasm SIMD.)
+  const auto [b0, b1, b2, b3] = format.fill;
+  for (int py = 0; py < kPageHeight; ++py) {
+    // A copy of the row, which the stores below cannot reach: the compiler
+    // need not allow for them changing the colours it reads.
+    std::uint8_t row[kPageWidth];
+    std::memcpy(row, colors + static_cast<std::size_t>(py) * kPageWidth, kPageWidth);
+    auto* out = reinterpret_cast<std::uint8_t*>(pixels + static_cast<std::size_t>(py) * kPageWidth);
+    for (int x = 0; x < kPageWidth; ++x) {
+      const std::uint8_t k = row[x];
+      out[4 * x] = static_cast<std::uint8_t>(-static_cast<int>((k & b0) == b0));
+      out[4 * x + 1] = static_cast<std::uint8_t>(-static_cast<int>((k & b1) == b1));
+      out[4 * x + 2] = static_cast<std::uint8_t>(-static_cast<int>((k & b2) == b2));
+      out[4 * x + 3] = static_cast<std::uint8_t>(-static_cast<int>((k & b3) == b3));
+    }
+  }
 }
 
 }  // namespace morvalix

@@ -3,6 +3,9 @@
 // shows it: the display page pixel by pixel (colour 0 in the background
 // colour), and over it the glyph strokes of the text layer in each cell's
 // colour. Everything else of a cell shows the page below.
+//
+// The picture is composed once, as colour numbers; the window's and the
+// page's pixels, the PNG and the GIF files are all made from those.
 
 #include <array>
 #include <cstddef>
@@ -13,20 +16,10 @@
 
 namespace morvalix {
 
-// How a host wants its 32-bit pixels: the bits a full channel sets, and the
-// bits every pixel sets. Each byte of a pixel belongs to at most one channel
-// (true of both formats below and of every 8-bit-a-channel layout).
-struct PixelFormat {
-  std::uint32_t red, green, blue, opaque;
-};
-
-// SDL's XRGB8888: the value 0x00RRGGBB.
-inline constexpr PixelFormat kXrgb8888{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
-// The browser canvas's bytes R, G, B, A in memory, read as a value on a
-// little-endian machine.
-inline constexpr PixelFormat kRgba8888{0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};
-
 inline constexpr std::size_t kPicturePixels = static_cast<std::size_t>(kPageWidth) * kPageHeight;
+
+// The shown picture as colour numbers, one byte 0-7 a pixel, top row first.
+using ColorPicture = std::vector<std::uint8_t>;  // kPicturePixels entries
 
 // Colour k has red 255 if bit 2 is set, green 255 if bit 1, blue 255 if bit 0.
 constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
@@ -34,13 +27,26 @@ constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
           static_cast<std::uint8_t>(k & 1 ? 255 : 0)};
 }
 
-// The colour number 0-7 of a composed XRGB8888 pixel.
-constexpr int colorNumber(std::uint32_t xrgb) {
-  return static_cast<int>(((xrgb >> 21) & 4) | ((xrgb >> 14) & 2) | ((xrgb >> 7) & 1));
-}
+// Writes the 640 x 400 colour numbers into `colors` (kPicturePixels bytes).
+void composeColors(const Screen& screen, std::uint8_t* colors);
+ColorPicture composeColors(const Screen& screen);
 
-// Writes 640 x 400 pixels, top row first, into `pixels` (kPicturePixels).
-void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format = kXrgb8888);
-std::vector<std::uint32_t> compose(const Screen& screen, PixelFormat format = kXrgb8888);
+// How a host lays out its 32-bit pixels of the eight colours: for each byte
+// of a pixel, in memory order, the colour bit that fills it with 0xFF (4
+// red, 2 green, 1 blue), kAlwaysFull, or kNeverFull. Every machine this
+// builds for is little-endian.
+struct PixelBytes {
+  std::uint8_t fill[4];
+};
+inline constexpr std::uint8_t kAlwaysFull = 0;  // every colour has all of no bits
+inline constexpr std::uint8_t kNeverFull = 8;   // no colour number has bit 3
+
+// SDL's XRGB8888, the value 0x00RRGGBB: the bytes B, G, R, 0.
+inline constexpr PixelBytes kXrgb8888{{1, 2, 4, kNeverFull}};
+// The browser canvas's ImageData: the bytes R, G, B, A.
+inline constexpr PixelBytes kRgba8888{{4, 2, 1, kAlwaysFull}};
+
+// The host's pixels of `colors`: kPicturePixels of each.
+void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels);
 
 }  // namespace morvalix

@@ -33,13 +33,6 @@ void Screen::setTextWindow(int firstRow, int lastRow) {
   windowLast_ = lastRow;
 }
 
-void Screen::setTextSize(int columns, int rows) {
-  // The lesson's layout is the only one this screen has: 80 x 25. Any other
-  // size is refused; the text window stays as it is.
-  (void)columns;
-  (void)rows;
-}
-
 void Screen::setPages(int active, int display) {
   if ((active != 0 && active != 1) || (display != 0 && display != 1)) return;  // refused
   if (!modeSelected_) {

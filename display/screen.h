@@ -70,7 +70,6 @@ class Screen {
 
   // --- set-up (called once each, in the driver's order) ---------------------
   void setTextWindow(int firstRow, int lastRow);
-  void setTextSize(int columns, int rows);
   void setPages(int active, int display);
   void setColors(int foreground, std::optional<int> background = std::nullopt);
   void clear();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/compose.h"
+
 namespace morvalix {
 
 namespace {
@@ -30,10 +32,9 @@ GifWriter::GifWriter(int width, int height) : width_(width), height_(height) {
   }
   EGifSetGifVersion(gif_, true);
   GifColorType colors[kPaletteSize] = {};
-  for (int k = 0; k < 8; ++k) {
-    colors[k].Red = k & 4 ? 255 : 0;
-    colors[k].Green = k & 2 ? 255 : 0;
-    colors[k].Blue = k & 1 ? 255 : 0;
+  for (int k = 0; k < kColorCount; ++k) {
+    const auto rgb = paletteRgb(k);
+    colors[k] = GifColorType{rgb[0], rgb[1], rgb[2]};
   }
   ColorMapObject* map = GifMakeMapObject(kPaletteSize, colors);
   const bool ok = map != nullptr && EGifPutScreenDesc(gif_, width, height, 8, 0, map) == GIF_OK;

@@ -109,17 +109,12 @@ BlockCache& blockCache() {
 png_voidp onPngMalloc(png_structp, png_alloc_size_t size) { return blockCache().take(size); }
 void onPngFree(png_structp, png_voidp block) { blockCache().give(block); }
 
-// Two pixels a byte, the left one in the high four bits. Each pair is plain
-// arithmetic, which the compiler vectorises: the top bits of the left
-// pixel's channels go to bits 20, 12 and 4, the right one's to 16, 8 and 0,
-// and the multiplication by 2^14 + 2^7 + 1 gathers all six into bits 14-20
-// without any two partial products meeting there.
-void packRow(const std::uint32_t* xrgb, int width, png_bytep row) {
+// Two pixels a byte, the left one in the high four bits.
+void packRow(const std::uint8_t* colors, int width, png_bytep row) {
   for (int i = 0; i < width / 2; ++i) {
-    const std::uint32_t both = (xrgb[2 * i] & 0x00808080u) >> 3 | (xrgb[2 * i + 1] & 0x00808080u) >> 7;
-    row[i] = static_cast<png_byte>(((both * 0x4081u) >> 14) & 0x77u);
+    row[i] = static_cast<png_byte>((colors[2 * i] & 7) << 4 | (colors[2 * i + 1] & 7));
   }
-  if (width % 2 != 0) row[width / 2] = static_cast<png_byte>(colorNumber(xrgb[width - 1]) << 4);
+  if (width % 2 != 0) row[width / 2] = static_cast<png_byte>((colors[width - 1] & 7) << 4);
 }
 
 // The settings of every picture. A replay writes a picture per wait:
@@ -134,7 +129,7 @@ constexpr int kRowFilters = PNG_FILTER_NONE;
 // when libpng long-jumps. Kept apart from encodePng so that no C++ object
 // with a destructor lives in this frame, and the callbacks it hands libpng
 // hold none either; `png` and `info` are set before setjmp and never after.
-bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height, png_bytep row) {
+bool encode(PngOutput& output, const std::uint8_t* colors, int width, int height, png_bytep row) {
   png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning, nullptr,
                                               onPngMalloc, onPngFree);
   if (png == nullptr) return false;
@@ -160,7 +155,7 @@ bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height,
   png_set_check_for_invalid_index(png, 0);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    packRow(xrgb + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
+    packRow(colors + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width, row);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);
@@ -170,15 +165,15 @@ bool encode(PngOutput& output, const std::uint32_t* xrgb, int width, int height,
 
 }  // namespace
 
-std::string encodePng(const std::uint32_t* xrgb, int width, int height) {
+std::string encodePng(const std::uint8_t* colors, int width, int height) {
   PngOutput output;
   std::vector<png_byte> row(static_cast<std::size_t>(width / 2 + 1));
-  if (!encode(output, xrgb, width, height, row.data()) || output.failed) return {};
+  if (!encode(output, colors, width, height, row.data()) || output.failed) return {};
   return std::move(output.bytes);
 }
 
-bool writePng(const std::string& path, const std::uint32_t* xrgb, int width, int height, std::string& error) {
-  const std::string png = encodePng(xrgb, width, height);
+bool writePng(const std::string& path, const std::uint8_t* colors, int width, int height, std::string& error) {
+  const std::string png = encodePng(colors, width, height);
   if (png.empty()) {
     error = "cannot write " + path + ": cannot encode the picture";
     return false;
@@ -205,8 +200,8 @@ PngWriterPool::~PngWriterPool() {
   for (auto& worker : workers_) worker.join();
 }
 
-std::vector<std::uint32_t> PngWriterPool::buffer(std::size_t pixels) {
-  std::vector<std::uint32_t> buffer;
+std::vector<std::uint8_t> PngWriterPool::buffer(std::size_t pixels) {
+  std::vector<std::uint8_t> buffer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!spare_.empty()) {
@@ -218,9 +213,9 @@ std::vector<std::uint32_t> PngWriterPool::buffer(std::size_t pixels) {
   return buffer;
 }
 
-bool PngWriterPool::write(const std::string& path, std::vector<std::uint32_t>&& xrgb, int width, int height,
+bool PngWriterPool::write(const std::string& path, std::vector<std::uint8_t>&& colors, int width, int height,
                           std::string& error) {
-  Job job{path, std::move(xrgb), width, height};
+  Job job{path, std::move(colors), width, height};
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return queue_.size() < maxQueued_ || !failure_.empty(); });
   if (!failure_.empty()) {

@@ -1,5 +1,5 @@
 #pragma once
-// Writes a composed picture as a PNG file.
+// Writes a composed picture of colour numbers as a PNG file.
 
 #include <condition_variable>
 #include <cstdint>
@@ -11,17 +11,17 @@
 
 namespace morvalix {
 
-// The PNG file of `xrgb` (width x height XRGB8888 pixels of the eight
-// colours, top row first): an indexed picture of 4 bits a pixel whose
-// palette holds the eight colours. Empty if libpng fails.
-std::string encodePng(const std::uint32_t* xrgb, int width, int height);
+// The PNG file of `colors` (width x height colour numbers 0-7, top row
+// first): an indexed picture of 4 bits a pixel whose palette holds the eight
+// colours. Empty if libpng fails.
+std::string encodePng(const std::uint8_t* colors, int width, int height);
 
-// Writes the PNG file of `xrgb` to `path`. The file is written under a
+// Writes the PNG file of `colors` to `path`. The file is written under a
 // temporary name and renamed into place, so a failure never leaves a
 // partial picture under `path`; whatever was at `path` (but a folder) is
 // replaced, a link never followed. On failure returns false and says why in
 // `error`.
-bool writePng(const std::string& path, const std::uint32_t* xrgb, int width, int height, std::string& error);
+bool writePng(const std::string& path, const std::uint8_t* colors, int width, int height, std::string& error);
 
 // Writes pictures with writePng on worker threads, so that a replay goes on
 // while its pictures are encoded and written. A few pictures at most wait
@@ -37,10 +37,10 @@ class PngWriterPool {
 
   // A buffer of `pixels` pixels for the next picture: one that a written
   // picture left, or a new one.
-  std::vector<std::uint32_t> buffer(std::size_t pixels);
+  std::vector<std::uint8_t> buffer(std::size_t pixels);
   // Hands over the picture for `path`. Returns false, with the reason in
   // `error`, once any earlier picture could not be written.
-  bool write(const std::string& path, std::vector<std::uint32_t>&& xrgb, int width, int height, std::string& error);
+  bool write(const std::string& path, std::vector<std::uint8_t>&& colors, int width, int height, std::string& error);
   // Waits until every picture handed over is written; false (and the first
   // failure in `error`) if one could not be.
   bool finish(std::string& error);
@@ -48,7 +48,7 @@ class PngWriterPool {
  private:
   struct Job {
     std::string path;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> pixels;
     int width = 0;
     int height = 0;
   };
@@ -57,7 +57,7 @@ class PngWriterPool {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> queue_;
-  std::vector<std::vector<std::uint32_t>> spare_;  // buffers of written pictures
+  std::vector<std::vector<std::uint8_t>> spare_;  // buffers of written pictures
   std::size_t busy_ = 0;  // jobs taken by a worker and not yet done
   std::size_t maxQueued_ = 0;
   bool stopping_ = false;

@@ -36,7 +36,8 @@ void runLesson(Lesson& lesson) {
 
 void setUpScreen(Screen& screen, DiagramBinding& diagrams) {
   screen.setTextWindow(1, 25);
-  screen.setTextSize(80, 25);
+  // The original sets the text layer to 80 x 25 here: the only size this
+  // screen has.
   screen.setPages(1, 0);
   screen.setColors(kWhite, kBlue);
   screen.clear();

@@ -300,7 +300,7 @@ int runReplay(const ReplayOptions& options) {
       char name[24];
       std::snprintf(name, sizeof name, "/%06d.png", wait);
       auto picture = pictures->buffer(kPicturePixels);
-      compose(screen, picture.data());
+      composeColors(screen, picture.data());
       if (!pictures->write(options.shotsDir + name, std::move(picture), kPageWidth, kPageHeight, failure)) {
         throw SessionEnded{failure};
       }

@@ -38,6 +38,7 @@
 #include "platform/common/key_translation.h"
 #include "platform/common/progress.h"
 #include "platform/desktop/leave_question.h"
+#include "platform/common/pause_count.h"
 #include "platform/desktop/side_strip.h"
 #include "platform/common/window_fit.h"
 #include "platform/desktop/desktop.h"
@@ -53,12 +54,6 @@ namespace {
 
 constexpr const char* kWindowTitle = "エイズと免疫 — MORVALIX";
 
-// One count of the original's empty pause loop. The lesson pauses 20, 30,
-// 100 and 800 counts: a flash of the B cell's signal is then 30 ms on, the
-// T cell's command 100 ms, and the pause between "no antibodies" and "no
-// command" most of a second.
-constexpr double kMillisecondsPerCount = 1.0;
-
 // How long a key that may yield a character waits for its text before it is
 // taken as a key without one. Without an input method the text follows the
 // key press at once; this only matters for a last key that yields nothing
@@ -71,8 +66,6 @@ constexpr int kNoTimeout = -1;
 // Only these show a window a pupil can see. SDL would otherwise fall back on
 // its offscreen driver, running the lesson unseen, or on the console's.
 constexpr std::string_view kDesktopDrivers[] = {"x11", "wayland"};
-
-constexpr int kPicturePixels = kPageWidth * kPageHeight;
 
 // The signals that end the lesson; a closed terminal (SIGHUP) ends it as
 // cleanly as SIGTERM does.
@@ -294,6 +287,7 @@ class SdlHost final : public Host {
         stripTexture_(sdl.stripTexture),
         frequency_(static_cast<double>(SDL_GetPerformanceFrequency())),
         translator_(ticks(kTextGraceMilliseconds)),
+        colors_(kPicturePixels),
         picture_(kPicturePixels),
         withQuestion_(kPicturePixels),
         restoreW_(windowW),
@@ -376,7 +370,8 @@ class SdlHost final : public Host {
     if (shown_ && screen.version() == shownVersion_) return;
     for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
       waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-    compose(screen, picture_.data());
+    composeColors(screen, colors_.data());
+    hostPixels(colors_.data(), kXrgb8888, picture_.data());
     shown_ = true;
     shownVersion_ = screen.version();
     upload();
@@ -740,6 +735,7 @@ class SdlHost final : public Host {
   NoteStrip strip_;
   double frequency_;
   KeyTranslator translator_;
+  std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> picture_;
   std::vector<std::uint32_t> withQuestion_;
   std::optional<LeaveQuestion> question_;

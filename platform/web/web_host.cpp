@@ -32,6 +32,7 @@
 #include "platform/common/key_translation.h"
 #include "platform/common/keys_text.h"
 #include "platform/common/progress.h"
+#include "platform/common/pause_count.h"
 #include "lesson/diagram_session.h"
 #include "content/notes.h"
 #include "lesson/driver.h"
@@ -114,9 +115,6 @@ EM_JS(void, mvxPupilName, (char* out, int capacity), {
 namespace morvalix {
 namespace {
 
-// One count of the original's empty pause loop, as in the window.
-constexpr double kMillisecondsPerCount = 1.0;
-
 // While the lesson draws without pausing, the canvas is brought up to date
 // at most this often (about one refresh at 60 Hz); the hold in mvxPresent
 // keeps it to one picture a refresh where the display is faster.
@@ -124,7 +122,7 @@ constexpr double kDrawingRefreshMilliseconds = 16.0;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {}
+  explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {}
 
   // The ProgressHost in front of this one, which numbers the waits as an
   // uninterrupted run does, also after continuing kept progress.
@@ -186,7 +184,8 @@ class WebHost final : public Host {
   void show(const Screen& screen, bool immediately) {
     if (shown_ && screen.version() == shownVersion_) return;
     // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
-    compose(screen, pixels_.data(), kRgba8888);
+    composeColors(screen, colors_.data());
+    hostPixels(colors_.data(), kRgba8888, pixels_.data());
     // The first picture (the title screen) waits for no refresh.
     mvxPresent(reinterpret_cast<const std::uint8_t*>(pixels_.data()), immediately || !shown_ ? 1 : 0);
     shown_ = true;
@@ -196,6 +195,7 @@ class WebHost final : public Host {
 
   bool instant_;
   const LessonState* state_ = nullptr;
+  std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> pixels_;
   const ProgressHost* numbering_ = nullptr;
   bool shown_ = false;

@@ -38,17 +38,11 @@ constexpr Rgb kMagenta = paletteRgb(5);
 constexpr Rgb kYellow = paletteRgb(6);
 constexpr Rgb kWhite = paletteRgb(7);
 
-// The red, green and blue of a composed XRGB8888 pixel.
-Rgb rgbOf(std::uint32_t xrgb) {
-  return {static_cast<std::uint8_t>(xrgb >> 16), static_cast<std::uint8_t>(xrgb >> 8),
-          static_cast<std::uint8_t>(xrgb)};
-}
-
 class Picture {
  public:
-  explicit Picture(const Screen& screen) : pixels_(compose(screen)) {}
+  explicit Picture(const Screen& screen) : colors_(composeColors(screen)) {}
   // Pixel column px, pixel row py from the top.
-  Rgb at(int px, int py) const { return rgbOf(pixels_[static_cast<std::size_t>(py * kPageWidth + px)]); }
+  Rgb at(int px, int py) const { return paletteRgb(colors_[static_cast<std::size_t>(py * kPageWidth + px)]); }
   // The 8 x 16 pixels of the cell at (row, column), '#' where the pixel has
   // colour `ink`, '.' where it has `paper`, '?' anywhere else.
   std::vector<std::string> cellArt(int row, int column, Rgb ink, Rgb paper, int cells = 1) const {
@@ -63,10 +57,10 @@ class Picture {
     }
     return rows;
   }
-  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+  const ColorPicture& colors() const { return colors_; }
 
  private:
-  std::vector<std::uint32_t> pixels_;
+  ColorPicture colors_;
 };
 
 // The lesson's set-up: page 0 active and displayed, white on blue, cleared.
@@ -74,7 +68,6 @@ class ComposeTest : public ::testing::Test {
  protected:
   ComposeTest() : screen(host) {
     screen.setTextWindow(1, kTextRows);
-    screen.setTextSize(kTextColumns, kTextRows);
     screen.setPages(0, 0);
     screen.setColors(7, 1);
     screen.clear();
@@ -106,7 +99,7 @@ class ComposeTest : public ::testing::Test {
 
 TEST_F(ComposeTest, PictureIs640By400Pixels) {
   EXPECT_EQ(kPicturePixels, 256000u);
-  EXPECT_EQ(Picture(screen).pixels().size(), 256000u);
+  EXPECT_EQ(Picture(screen).colors().size(), 256000u);
 }
 
 TEST_F(ComposeTest, ColourZeroShowsInTheBackgroundColour) {
@@ -149,15 +142,11 @@ TEST_F(ComposeTest, PaletteIsExact) {
   EXPECT_EQ(paletteRgb(7), (Rgb{255, 255, 255}));
 }
 
-// A pixel of colour k in `format`, written out from the format's masks.
-std::uint32_t formatPixel(const PixelFormat& format, int k) {
-  return format.opaque | (k & 4 ? format.red : 0) | (k & 2 ? format.green : 0) | (k & 1 ? format.blue : 0);
-}
-
+// Each host's pixel of colours 0-7, written out.
 struct FormatCase {
   const char* name;
-  PixelFormat format;
-  std::array<std::uint32_t, kColorCount> pixels;  // colours 0-7
+  PixelBytes format;
+  std::array<std::uint32_t, kColorCount> pixels;
 };
 
 const FormatCase kFormats[] = {
@@ -165,27 +154,9 @@ const FormatCase kFormats[] = {
     {"RGBA8888",
      kRgba8888,
      {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF}},
-    // Channels in every byte but the lowest, which is always set.
-    {"BGRA8888",
-     {0x0000FF00, 0x00FF0000, 0xFF000000, 0x000000FF},
-     {0x000000FF, 0xFF0000FF, 0x00FF00FF, 0xFFFF00FF, 0x0000FFFF, 0xFF00FFFF, 0x00FFFFFF, 0xFFFFFFFF}},
-    // A byte always set between channel bytes.
-    {"RG-B, always set between",
-     {0xFF000000, 0x00FF0000, 0x000000FF, 0x0000FF00},
-     {0x0000FF00, 0x0000FFFF, 0x00FFFF00, 0x00FFFFFF, 0xFF00FF00, 0xFF00FFFF, 0xFFFFFF00, 0xFFFFFFFF}},
-    // A part byte always set: the whole-pixel form, not the byte by byte
-    // one, with whole channel bytes.
-    {"XRGB, part byte always set",
-     {0x00FF0000, 0x0000FF00, 0x000000FF, 0x0F000000},
-     {0x0F000000, 0x0F0000FF, 0x0F00FF00, 0x0F00FFFF, 0x0FFF0000, 0x0FFF00FF, 0x0FFFFF00, 0x0FFFFFFF}},
-    // Channels of fewer than eight bits and a part byte always set: the
-    // whole-pixel form, its filled bytes trimmed to the channels.
-    {"partial bytes",
-     {0x00F80000, 0x0000FC00, 0x000000F8, 0x0F000000},
-     {0x0F000000, 0x0F0000F8, 0x0F00FC00, 0x0F00FCF8, 0x0FF80000, 0x0FF800F8, 0x0FF8FC00, 0x0FF8FCF8}},
 };
 
-TEST_F(ComposeTest, EachFormatGivesEveryColourItsOwnPixel) {
+TEST_F(ComposeTest, EachHostFormatGivesEveryColourItsOwnPixel) {
   // Colours 1-7 on the page, colour 0 in the background colour, and a stroke
   // of each colour over the page.
   for (int k = 1; k < kColorCount; ++k) fillCells(1, 1 + 2 * k, 2, k);
@@ -200,11 +171,11 @@ TEST_F(ComposeTest, EachFormatGivesEveryColourItsOwnPixel) {
     gy = (i + 1) / w;
   }
   ASSERT_TRUE(glyph->pixelSet(gx, gy));
+  std::vector<std::uint32_t> picture(kPicturePixels);
   for (const auto& c : kFormats) {
-    for (int k = 0; k < kColorCount; ++k) ASSERT_EQ(formatPixel(c.format, k), c.pixels[static_cast<std::size_t>(k)]);
     for (int background : {0, 3}) {
       screen.setColors(7, background);
-      const auto picture = compose(screen, c.format);
+      hostPixels(composeColors(screen).data(), c.format, picture.data());
       auto at = [&](int px, int py) { return picture[static_cast<std::size_t>(py * kPageWidth + px)]; };
       EXPECT_EQ(at(0, 0), c.pixels[static_cast<std::size_t>(background)]) << c.name;
       for (int k = 1; k < kColorCount; ++k) {
@@ -218,12 +189,21 @@ TEST_F(ComposeTest, EachFormatGivesEveryColourItsOwnPixel) {
   }
 }
 
-TEST_F(ComposeTest, ColourNumbersComeBackFromXrgbPixels) {
-  for (int k = 0; k < kColorCount; ++k) {
-    EXPECT_EQ(colorNumber(formatPixel(kXrgb8888, k)), k);
-    // Bits outside the channels' top bits do not count.
-    EXPECT_EQ(colorNumber(formatPixel(kXrgb8888, k) | 0xFF000000u), k);
+TEST_F(ComposeTest, TheCanvasGetsTheBytesRedGreenBlueOpaqueInMemory) {
+  // The canvas reads bytes, whatever the machine's byte order.
+  std::vector<std::uint8_t> colors(kPicturePixels);
+  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = static_cast<std::uint8_t>((i * 5 + i / 7) % 8);
+  std::vector<std::uint32_t> pixels(kPicturePixels);
+  hostPixels(colors.data(), kRgba8888, pixels.data());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels.data());
+  int wrong = 0;
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const Rgb rgb = paletteRgb(colors[i]);
+    const bool same = bytes[4 * i] == rgb[0] && bytes[4 * i + 1] == rgb[1] && bytes[4 * i + 2] == rgb[2] &&
+                      bytes[4 * i + 3] == 0xFF;
+    if (!same && ++wrong <= 5) ADD_FAILURE() << "pixel " << i;
   }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ComposeTest, EveryPixelOfThePageIsShownInPlace) {
@@ -376,9 +356,9 @@ TEST_F(ComposeTest, TheBottomRightCellIsComposedLikeAnyOther) {
 TEST_F(ComposeTest, WritingIntoACallersBufferMatchesTheReturnedPicture) {
   fillCells(2, 2, 6, 6);
   printAt(2, 1, "フレーム得点ＨＩＶ", 5);
-  std::vector<std::uint32_t> buffer(kPicturePixels, 0xABABABAB);
-  compose(screen, buffer.data());
-  EXPECT_EQ(buffer, compose(screen));
+  ColorPicture buffer(kPicturePixels, 0xAB);
+  composeColors(screen, buffer.data());
+  EXPECT_EQ(buffer, composeColors(screen));
 }
 
 // The composition rules pixel by pixel, as plainly as they can be written.
@@ -398,11 +378,11 @@ Rgb referencePixel(const Screen& screen, int px, int py) {
 }
 
 void expectMatchesReference(const Screen& screen, const std::string& what) {
-  const auto picture = compose(screen);
+  const Picture picture(screen);
   int wrong = 0;
   for (int py = 0; py < kPageHeight; ++py) {
     for (int px = 0; px < kPageWidth; ++px) {
-      const Rgb got = rgbOf(picture[static_cast<std::size_t>(py * kPageWidth + px)]);
+      const Rgb got = picture.at(px, py);
       if (got != referencePixel(screen, px, py) && ++wrong <= 5) {
         ADD_FAILURE() << what << ": pixel (" << px << ", " << py << ")";
       }
@@ -471,18 +451,21 @@ TEST_F(ComposeTest, CharactersSharingTheirCodesLastByteEachShowTheirOwnGlyph) {
   expectMatchesReference(screen, "shared last bytes");
 }
 
-TEST_F(ComposeTest, RandomScreensShowTheSameColoursInEveryFormat) {
+TEST_F(ComposeTest, RandomScreensShowTheSameColoursInEveryHostFormat) {
   Scramble r{777};
+  std::vector<std::uint32_t> pixels(kPicturePixels);
   for (int round = 0; round < 4; ++round) {
     screen.setPages(0, r.below(2));
     scribble(screen, r, 20, 30);
     screen.setColors(7, r.below(kColorCount));
-    const auto xrgb = compose(screen);
+    const ColorPicture colors = composeColors(screen);
     for (const auto& c : kFormats) {
-      const auto picture = compose(screen, c.format);
+      // Every pixel written, none left from before.
+      std::fill(pixels.begin(), pixels.end(), 0xABABABABu);
+      hostPixels(colors.data(), c.format, pixels.data());
       int wrong = 0;
       for (std::size_t i = 0; i < kPicturePixels; ++i) {
-        if (picture[i] != formatPixel(c.format, colorNumber(xrgb[i])) && ++wrong <= 5) {
+        if (pixels[i] != c.pixels[colors[i]] && ++wrong <= 5) {
           ADD_FAILURE() << c.name << ", round " << round << ": pixel " << i;
         }
       }

@@ -46,23 +46,20 @@ Decoded decode(const std::string& png) {
   return d;
 }
 
-std::uint32_t xrgbOf(int k) { return (k & 4 ? 0xFF0000u : 0) | (k & 2 ? 0xFF00u : 0) | (k & 1 ? 0xFFu : 0); }
-
 // Every colour in every position: the colour of pixel i is (i * 5 + i / 7) % 8.
-std::vector<std::uint32_t> pattern(int width, int height) {
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = xrgbOf(static_cast<int>((i * 5 + i / 7) % 8));
-  return pixels;
+ColorPicture pattern(int width, int height) {
+  ColorPicture colors(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = static_cast<std::uint8_t>((i * 5 + i / 7) % 8);
+  return colors;
 }
 
-void expectSamePixels(const Decoded& d, const std::vector<std::uint32_t>& pixels, const std::string& what) {
+void expectSamePixels(const Decoded& d, const ColorPicture& colors, const std::string& what) {
   ASSERT_TRUE(d.ok) << what;
-  ASSERT_EQ(d.rgb.size(), pixels.size() * 3) << what;
+  ASSERT_EQ(d.rgb.size(), colors.size() * 3) << what;
   int wrong = 0;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const std::uint32_t p = pixels[i];
-    const bool same = d.rgb[3 * i] == ((p >> 16) & 0xFF) && d.rgb[3 * i + 1] == ((p >> 8) & 0xFF) &&
-                      d.rgb[3 * i + 2] == (p & 0xFF);
+  for (std::size_t i = 0; i < colors.size(); ++i) {
+    const auto rgb = paletteRgb(colors[i]);
+    const bool same = d.rgb[3 * i] == rgb[0] && d.rgb[3 * i + 1] == rgb[1] && d.rgb[3 * i + 2] == rgb[2];
     if (!same && ++wrong <= 5) ADD_FAILURE() << what << ": pixel " << i;
   }
   EXPECT_EQ(wrong, 0) << what;
@@ -115,9 +112,9 @@ class PngWriterPoolTest : public ::testing::Test {
   ~PngWriterPoolTest() override { fs::remove_all(dir); }
 
   // The pattern moved on by `shift` pixels: a different picture each time.
-  static std::vector<std::uint32_t> shiftedPattern(int shift) {
+  static ColorPicture shiftedPattern(int shift) {
     const auto pixels = pattern(kPageWidth, kPageHeight);
-    std::vector<std::uint32_t> shifted(kPicturePixels);
+    ColorPicture shifted(kPicturePixels);
     for (std::size_t p = 0; p < kPicturePixels; ++p) {
       shifted[p] = pixels[(p + static_cast<std::size_t>(shift)) % kPicturePixels];
     }
@@ -155,13 +152,13 @@ TEST_F(PngWriterPoolTest, AFailedPictureFailsTheRestAndSaysWhy) {
   PngWriterPool pool(2);
   std::string error;
   const auto pixels = pattern(8, 2);
-  ASSERT_TRUE(pool.write((dir / "no-such-folder" / "1.png").string(), std::vector<std::uint32_t>(pixels), 8, 2, error));
+  ASSERT_TRUE(pool.write((dir / "no-such-folder" / "1.png").string(), ColorPicture(pixels), 8, 2, error));
   EXPECT_FALSE(pool.finish(error));
   EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
   EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
   // Once one has failed, no more are taken.
   std::string later;
-  EXPECT_FALSE(pool.write((dir / "2.png").string(), std::vector<std::uint32_t>(pixels), 8, 2, later));
+  EXPECT_FALSE(pool.write((dir / "2.png").string(), ColorPicture(pixels), 8, 2, later));
   EXPECT_EQ(later, error);
 }
 

@@ -37,7 +37,7 @@ TEST(DiagramNames, EachNameAndDiagramMeetOnce) {
 
 struct Seen {
   WaitKind kind;
-  std::vector<std::uint32_t> picture;
+  ColorPicture picture;
   std::string text;
 };
 
@@ -58,13 +58,13 @@ TEST(DiagramSession, ShowsEveryWaitAsTheLessonShowsIt) {
                      pageSeen[named.introFrame] = true;
                      continue;
                    }
-                   inLesson[named.introFrame].push_back({kind, compose(screen), textLayer(screen)});
+                   inLesson[named.introFrame].push_back({kind, composeColors(screen), textLayer(screen)});
                  }
                });
   for (const NamedDiagram& named : kNamed) {
     std::vector<Seen> alone;
     const ReplayOutcome outcome = replayDiagram(named.id, yKeys(2000), [&](const Screen& screen, const LessonState&, WaitKind kind, int) {
-      alone.push_back({kind, compose(screen), textLayer(screen)});
+      alone.push_back({kind, composeColors(screen), textLayer(screen)});
     });
     EXPECT_TRUE(outcome.finished) << named.name;
     const std::vector<Seen>& lesson = inLesson[named.introFrame];

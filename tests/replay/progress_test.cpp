@@ -35,10 +35,9 @@ std::vector<Key> goldenKeys(const std::string& name) {
 }
 
 std::uint64_t pictureDigest(const Screen& screen) {
-  std::vector<std::uint32_t> pixels(kPicturePixels);
-  compose(screen, pixels.data());
+  const ColorPicture pixels = composeColors(screen);
   std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
-  for (std::uint32_t p : pixels) hash = (hash ^ p) * 1099511628211ull;
+  for (std::uint8_t p : pixels) hash = (hash ^ p) * 1099511628211ull;
   return hash;
 }
 
@@ -286,7 +285,7 @@ TEST(KeysText, EveryKeyReadsBackAsAKeyThatActsTheSame) {
 struct FirstScreen {
   std::string rows[kTextRows];
   std::string colors[kTextRows];
-  std::vector<std::uint32_t> pixels;
+  ColorPicture pixels;
 };
 
 FirstScreen capture(const Screen& screen) {
@@ -295,8 +294,7 @@ FirstScreen capture(const Screen& screen) {
     first.rows[row - 1] = textRow(screen, row);
     first.colors[row - 1] = colorRow(screen, row);
   }
-  first.pixels.resize(kPicturePixels);
-  compose(screen, first.pixels.data());
+  first.pixels = composeColors(screen);
   return first;
 }
 

@@ -29,7 +29,6 @@ inline constexpr const char* kYPrompt = "Y を押して下さい　";
 // The driver's set-up of the screen before it builds the sprite set.
 inline void setUpAsTheDriver(Screen& screen, int activePage = 1) {
   screen.setTextWindow(1, 25);
-  screen.setTextSize(80, 25);
   screen.setPages(activePage, 0);
   screen.setColors(7, 1);
   screen.clear();
