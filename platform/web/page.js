@@ -178,9 +178,10 @@ var MorvalixPage = (function () {
     fit();
   }
   // A press on a button never leaves the focus there, wherever the press is
-  // released: the next Return goes to the lesson, not to the button.
+  // released: the next Return goes to the lesson, not to the button. The
+  // results panel's own buttons are the exception: the pupil works there.
   document.addEventListener('mousedown', function (event) {
-    if (!event.target.closest || !event.target.closest('button')) return;
+    if (!event.target.closest || !event.target.closest('button') || event.target.closest('#results')) return;
     event.preventDefault();
     canvas.focus({ preventScroll: true });
   });
@@ -433,11 +434,18 @@ var MorvalixPage = (function () {
       section.hidden = !shown;
     },
   };
-  panelArea.addEventListener('focusin', function () {
-    canvas.focus({ preventScroll: true });
+  // A click or a focus in a section that only shows text (the notes) hands
+  // the focus back to the canvas, so that the next key steps the lesson; a
+  // section with controls of its own (the results, with its name field and
+  // buttons) keeps the focus it is given.
+  function showsTextOnly(target) {
+    return !(target && target.closest && target.closest('input, textarea, select, button, #results'));
+  }
+  panelArea.addEventListener('focusin', function (event) {
+    if (showsTextOnly(event.target)) canvas.focus({ preventScroll: true });
   });
-  panelArea.addEventListener('pointerup', function () {
-    canvas.focus({ preventScroll: true });
+  panelArea.addEventListener('pointerup', function (event) {
+    if (showsTextOnly(event.target)) canvas.focus({ preventScroll: true });
   });
 
   // --- the notes of today's facts (#note) ------------------------------------

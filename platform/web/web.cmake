@@ -43,10 +43,11 @@ file(GLOB CORE_HEADERS CONFIGURE_DEPENDS
 # Only the glyphs the page can show: every character of the lesson's
 # sources (which hold all its texts), ASCII, the half-width katakana and the
 # full-width forms of ASCII. The whole table would double the page's size.
-# The notes of today's facts are left out: the page shows them as its own
-# text beside the canvas, never in the picture.
+# The notes of today's facts, the frames' topics and the diagrams' step
+# descriptions are left out: the page shows them as its own text beside the
+# canvas (the panel, the results, the screen reader), never in the picture.
 set(GLYPH_SOURCES ${CORE_SOURCES} ${CORE_HEADERS})
-list(FILTER GLYPH_SOURCES EXCLUDE REGEX "/content/notes\\.(cpp|h)$")
+list(FILTER GLYPH_SOURCES EXCLUDE REGEX "/content/(notes|frame_topics|diagram_steps)\\.(cpp|h)$")
 set(GLYPH_TABLE ${CMAKE_BINARY_DIR}/generated/glyph_table.cpp)
 add_custom_command(
   OUTPUT ${GLYPH_TABLE}
