@@ -56,8 +56,12 @@ add_custom_command(
   DEPENDS native_fontgen ${NATIVE_FONTGEN} ${FONT_WIDE} ${FONT_NARROW} ${GLYPH_SOURCES}
   COMMENT "Making the page's glyph table from the Shinonome fonts")
 
-set(WEB_OPTIMIZE -O2 CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
+# Optimised for size: the page is one file that every pupil's browser loads.
+# The picture's composition, which runs at every picture, is optimised for
+# speed (below).
+set(WEB_OPTIMIZE -Os CACHE STRING "em++ optimisation of the page (no -g: debug info triples its size)")
 add_compile_options(${WEB_OPTIMIZE})
+set_source_files_properties(${CMAKE_SOURCE_DIR}/display/compose.cpp PROPERTIES COMPILE_OPTIONS -O2)
 
 include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 # The key rules, the picture's fit, the KEYS text and the kept progress are
