@@ -15,6 +15,7 @@
 #include "display/text.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_state.h"
+#include "support/frame_texts.h"
 
 namespace morvalix {
 namespace {
@@ -37,30 +38,8 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// Every text a frame can print, with where it comes from for messages.
-struct NamedText {
-  std::string where;
-  std::string_view text;
-};
-
-std::vector<NamedText> allTexts(const Frame& frame) {
-  std::vector<NamedText> texts;
-  const std::string n = "frame " + std::to_string(frame.number) + " ";
-  for (const ScreenLine& line : frame.lines) texts.push_back({n + "line", line.text});
-  for (const Choice& choice : frame.choices) texts.push_back({n + "choice", choice.text});
-  for (const ChoiceFeedback& entry : frame.choiceFeedback) {
-    for (auto text : entry.lines) texts.push_back({n + "feedback " + std::to_string(entry.choice), text});
-  }
-  if (frame.otherWrongFeedback) {
-    for (auto text : *frame.otherWrongFeedback) texts.push_back({n + "other", text});
-  }
-  if (!frame.tooLowFeedback.empty()) texts.push_back({n + "too low", frame.tooLowFeedback});
-  if (!frame.tooHighFeedback.empty()) texts.push_back({n + "too high", frame.tooHighFeedback});
-  for (auto text : frame.rightFeedback) texts.push_back({n + "right", text});
-  if (frame.keyPrompt) texts.push_back({n + "prompt", frame.keyPrompt->text});
-  if (frame.repeatNote) texts.push_back({n + "note", frame.repeatNote->text});
-  return texts;
-}
+using test_support::NamedText;
+std::vector<NamedText> allTexts(const Frame& frame) { return test_support::frameTexts(frame); }
 
 // Every list of lines printed after one answer.
 std::vector<std::pair<std::string, FeedbackLines>> allFeedbacks(const Frame& frame) {

@@ -14,6 +14,7 @@
 #include "replay/replay.h"
 #include "support/lesson_pupil.h"
 #include "support/picture_files.h"
+#include "support/frame_texts.h"
 
 namespace morvalix {
 namespace {
@@ -32,26 +33,6 @@ std::string escaped(std::string_view text) {
     else out += c;
   }
   return out;
-}
-
-// Every text a frame of the table holds, with where it comes from.
-std::vector<std::pair<std::string, std::string_view>> frameTexts(const Frame& frame) {
-  std::vector<std::pair<std::string, std::string_view>> texts;
-  const std::string n = "frame " + std::to_string(frame.number) + " ";
-  for (const ScreenLine& line : frame.lines) texts.push_back({n + "line", line.text});
-  for (const Choice& choice : frame.choices) texts.push_back({n + "choice", choice.text});
-  for (const ChoiceFeedback& entry : frame.choiceFeedback) {
-    for (std::string_view line : entry.lines) texts.push_back({n + "choice feedback", line});
-  }
-  if (frame.otherWrongFeedback) {
-    for (std::string_view line : *frame.otherWrongFeedback) texts.push_back({n + "other feedback", line});
-  }
-  if (!frame.tooLowFeedback.empty()) texts.push_back({n + "too low", frame.tooLowFeedback});
-  if (!frame.tooHighFeedback.empty()) texts.push_back({n + "too high", frame.tooHighFeedback});
-  for (std::string_view line : frame.rightFeedback) texts.push_back({n + "right feedback", line});
-  if (frame.keyPrompt) texts.push_back({n + "key prompt", frame.keyPrompt->text});
-  if (frame.repeatNote) texts.push_back({n + "repeat note", frame.repeatNote->text});
-  return texts;
 }
 
 // The values of every `attribute="..."` of the page, in order.
@@ -118,7 +99,7 @@ TEST_F(WrittenHandout, HoldsEveryTextOfTheFrameTableInItsFrame) {
   for (const Frame& frame : lessonFrameScript()) {
     const std::string section = frameSection(frame.number);
     ASSERT_FALSE(section.empty()) << "frame " << frame.number;
-    for (const auto& [where, text] : frameTexts(frame)) {
+    for (const auto& [where, text] : test_support::frameTexts(frame)) {
       EXPECT_NE(section.find(escaped(text)), std::string::npos) << where << ": " << text;
     }
   }

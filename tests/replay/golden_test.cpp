@@ -178,19 +178,13 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-// The question whose screen is shown, found by its question line at row 4.
-const Frame* shownQuestion(const Screen& screen) {
-  const std::string row = trimmed(textRow(screen, 4));
-  for (const Frame& frame : script()) {
-    if (isQuestion(frame) && row == trimmed(" " + std::string(frame.lines.front().text))) return &frame;
-  }
-  return nullptr;
+// The question whose screen is shown, as the lesson tells it: its own, or
+// the retry frame whose screen stands under its number.
+const Frame* shownQuestion(const LessonState& state) {
+  const auto position = findFrame(script(), state.frameShown);
+  return position && isQuestion(script()[*position]) ? &script()[*position] : nullptr;
 }
 
-std::string rightAnswer(const Frame& frame) {
-  if (frame.kind == FrameKind::PercentQuestion) return std::to_string(static_cast<int>(frame.lowerBound));
-  return std::to_string(frame.rightChoice);
-}
 
 // The key presses of a description, found by playing it.
 std::vector<Key> playDescription(const GoldenRun& run) {
@@ -204,7 +198,7 @@ std::vector<Key> playDescription(const GoldenRun& run) {
 
   test_support::ScriptedHost host;
   LessonState state;
-  host.chooser = [&](const Screen& screen, WaitKind kind) -> std::optional<Key> {
+  host.chooser = [&](const Screen&, WaitKind kind) -> std::optional<Key> {
     Key key = kReturnKey;
     if (kind == WaitKind::Y) {
       if (previous != WaitKind::Y) yStep = 0;
@@ -217,9 +211,9 @@ std::vector<Key> playDescription(const GoldenRun& run) {
         if (list != answers.end() && next < list->second.size()) {
           line = std::string(list->second[next++]);
         } else {
-          const Frame* frame = shownQuestion(screen);
-          if (frame == nullptr) throw std::runtime_error("an answer entry without a question on row 4");
-          line = rightAnswer(*frame);
+          const Frame* frame = shownQuestion(state);
+          if (frame == nullptr) throw std::runtime_error("an answer entry without a question on the screen");
+          line = rightAnswerText(*frame);
         }
         pending = toUtf32(line);
         pending.push_back(kReturnKey);
@@ -309,9 +303,9 @@ bool regenerating() {
   return value != nullptr && std::string_view(value) == "1";
 }
 
-void writeFile(const fs::path& path, const std::string& text) {
+void writeGolden(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  test_support::writeFile(path, text);
 }
 
 // Each run replayed once per test program, from its committed (or, when
@@ -320,20 +314,15 @@ const Replayed& replayed(const GoldenRun& run) {
   static std::map<std::string_view, Replayed> cache;
   auto it = cache.find(run.name);
   if (it == cache.end()) {
-    if (regenerating()) writeFile(goldenPath(run, ".keys"), keysText(playDescription(run), run.byteOrderMark));
+    if (regenerating()) writeGolden(goldenPath(run, ".keys"), keysText(playDescription(run), run.byteOrderMark));
     Replayed result = replay(run, readFile(goldenPath(run, ".keys")));
-    if (regenerating()) writeFile(goldenPath(run, ".screens"), result.screens);
+    if (regenerating()) writeGolden(goldenPath(run, ".screens"), result.screens);
     it = cache.emplace(run.name, std::move(result)).first;
   }
   return it->second;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using test_support::linesOf;
 
 // Where two renderings first part: the wait's header and the row.
 std::string firstDifference(const std::string& expected, const std::string& actual) {

@@ -19,6 +19,7 @@
 #include "replay/replay.h"
 #include "lesson/diagram_session.h"
 #include "support/program_run.h"
+#include "support/frame_texts.h"
 
 namespace morvalix {
 namespace {
@@ -30,15 +31,7 @@ using test_support::readFile;
 
 std::vector<std::string> frameTexts(const Frame& frame) {
   std::vector<std::string> texts;
-  for (const ScreenLine& line : frame.lines) texts.emplace_back(line.text);
-  for (const Choice& choice : frame.choices) texts.emplace_back(choice.text);
-  for (const ChoiceFeedback& entry : frame.choiceFeedback) texts.insert(texts.end(), entry.lines.begin(), entry.lines.end());
-  if (frame.otherWrongFeedback) texts.insert(texts.end(), frame.otherWrongFeedback->begin(), frame.otherWrongFeedback->end());
-  texts.emplace_back(frame.tooLowFeedback);
-  texts.emplace_back(frame.tooHighFeedback);
-  texts.insert(texts.end(), frame.rightFeedback.begin(), frame.rightFeedback.end());
-  if (frame.keyPrompt) texts.emplace_back(frame.keyPrompt->text);
-  if (frame.repeatNote) texts.emplace_back(frame.repeatNote->text);
+  for (const test_support::NamedText& text : test_support::frameTexts(frame)) texts.emplace_back(text.text);
   return texts;
 }
 

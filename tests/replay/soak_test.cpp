@@ -33,28 +33,12 @@ bool isQuestion(const Frame& frame) {
   return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
 }
 
-// Whether the screen shows the frame's first text where the frame puts it.
-bool showsFrame(const Screen& screen, const Frame& frame) {
-  if (frame.lines.empty()) return false;
-  const ScreenLine& first = frame.lines.front();
-  const std::u32string text = toUtf32(first.text);
-  const std::string start = toUtf8(std::u32string_view(text).substr(0, 6));
-  return textRow(screen, first.row).find(start) != std::string::npos;
-}
-
-// The question on the screen: the current frame's own, or that of its retry
-// frame when a wrong answer sent the pupil there.
-const Frame* shownQuestion(const Screen& screen, const LessonState& state) {
+// The question on the screen, as the lesson tells it: the current frame's
+// own, or that of its retry frame when a wrong answer sent the pupil there.
+const Frame* shownQuestion(const LessonState& state) {
   const FrameScript& script = lessonFrameScript();
-  const auto own = findFrame(script, state.currentFrame);
-  if (!own) return nullptr;
-  const Frame& frame = script[*own];
-  if (frame.retryFrame != frame.number && !showsFrame(screen, frame)) {
-    if (const auto retry = findFrame(script, frame.retryFrame); retry && showsFrame(screen, script[*retry])) {
-      return &script[*retry];
-    }
-  }
-  return &frame;
+  const auto position = findFrame(script, state.frameShown);
+  return position ? &script[*position] : nullptr;
 }
 
 // Presses keys as a pupil might, but at random: right and wrong answers,
@@ -67,11 +51,11 @@ class RandomPupil {
     rightRate_ = std::uniform_real_distribution<double>(0.4, 0.9)(rng_);
   }
 
-  std::u32string next(const Screen& screen, const LessonState& state, WaitKind kind) {
+  std::u32string next(const LessonState& state, WaitKind kind) {
     if (chance(0.02)) return burst(chance(0.1) ? 300 : uniform(2, 40));
     switch (kind) {
       case WaitKind::Line:
-        return answer(screen, state);
+        return answer(state);
       case WaitKind::Y:
         if (chance(0.7)) return chance(0.5) ? U"y" : U"Y";
         return std::u32string(1, anyKey());
@@ -124,8 +108,8 @@ class RandomPupil {
   }
 
   // One whole line entry, Return included.
-  std::u32string answer(const Screen& screen, const LessonState& state) {
-    const Frame* frame = shownQuestion(screen, state);
+  std::u32string answer(const LessonState& state) {
+    const Frame* frame = shownQuestion(state);
     if (frame == nullptr || !isQuestion(*frame)) return U"1\r";
     if (chance(rightRate_)) {
       std::u32string line = rightNumber(*frame);
@@ -155,9 +139,9 @@ class RandomPupil {
 class PupilHost final : public ScriptedHost {
  public:
   PupilHost(std::uint32_t seed, const LessonState& state, std::size_t length)
-      : ScriptedHost([this, &state, length](const Screen& screen, WaitKind kind) {
+      : ScriptedHost([this, &state, length](const Screen&, WaitKind kind) {
           if (typed().size() >= length) return std::u32string();
-          return pupil_.next(screen, state, kind);
+          return pupil_.next(state, kind);
         }),
         pupil_(seed) {}
 
