@@ -240,6 +240,13 @@ constexpr bool kByteStreamsVectorise = true;
 }  // namespace
 
 void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format) {
+  composeRows(screen, Screen::ChangedRows{1, kTextRows}, pixels, format);
+}
+
+void composeRows(const Screen& screen, Screen::ChangedRows rows, std::uint32_t* pixels, PixelFormat format) {
+  if (rows.first < 1) rows.first = 1;
+  if (rows.last > kTextRows) rows.last = kTextRows;
+  if (rows.empty()) return;
   const WholeBytes whole = kByteStreamsVectorise ? wholeBytes(format) : WholeBytes{false, {}};
   const SpreadPixels spread = spreadPixels(format);
   const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
@@ -251,7 +258,7 @@ void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format) {
   // On the heap: the page's wasm stack is small.
   const auto glyphs = std::make_unique<GlyphCache>();
   BandStrokes strokes;
-  for (int textRow = 1; textRow <= kTextRows; ++textRow) {
+  for (int textRow = rows.first; textRow <= rows.last; ++textRow) {
     gatherStrokes(screen, textRow, *glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
       const auto py = static_cast<std::size_t>((textRow - 1) * kBandRows + gy);

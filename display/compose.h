@@ -41,6 +41,12 @@ constexpr int colorNumber(std::uint32_t xrgb) {
 
 // Writes 640 x 400 pixels, top row first, into `pixels` (kPicturePixels).
 void compose(const Screen& screen, std::uint32_t* pixels, PixelFormat format = kXrgb8888);
+// Writes only the bands of text rows `rows` (Screen::changedSince), at their
+// place in the 640 x 400 `pixels`; the rest of `pixels` is left as it is.
+// A picture composed at version v and then given the rows changed since v
+// is the picture compose() makes now.
+void composeRows(const Screen& screen, Screen::ChangedRows rows, std::uint32_t* pixels,
+                 PixelFormat format = kXrgb8888);
 std::vector<std::uint32_t> compose(const Screen& screen, PixelFormat format = kXrgb8888);
 
 }  // namespace morvalix
