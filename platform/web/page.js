@@ -180,44 +180,89 @@ var MorvalixPage = (function () {
   });
 
   // --- the picture --------------------------------------------------------
-  function put(pointer) {
-    image.data.set(HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
-    context.putImageData(image, 0, 0);
+  // The lesson's picture lies in the wasm memory at `picture`; the pixel rows
+  // bandTop to bandBottom - 1 of it are newer than the canvas. They go to the
+  // canvas inside the next animation frame, so that a picture replaced
+  // before that refresh is never put: a device behind the lesson skips
+  // pictures, and the lesson's time never waits for one. A hidden page gets
+  // no animation frames, so there the rows go at once, and a timer stands in
+  // for a frame that does not come.
+  var picture = 0;
+  var bandTop = HEIGHT;
+  var bandBottom = 0;
+  var frameAsked = false;
+  var frameTimer = 0;
+  var clock = {
+    // For tests and measuring by hand: the lesson's own time asked for in
+    // pauses, and the pictures put on the canvas.
+    lessonMilliseconds: 0,
+    pictures: 0,
+    paused: function (milliseconds) {
+      clock.lessonMilliseconds += milliseconds;
+    },
+  };
+
+  function put() {
+    if (bandTop >= bandBottom) return;
+    var from = bandTop * WIDTH * 4;
+    var to = bandBottom * WIDTH * 4;
+    image.data.set(HEAPU8.subarray(picture + from, picture + to), from);
+    context.putImageData(image, 0, 0, 0, bandTop, WIDTH, bandBottom - bandTop);
+    bandTop = HEIGHT;
+    bandBottom = 0;
+    ++clock.pictures;
   }
 
-  // The picture goes to the canvas inside the next animation frame: one
-  // picture a refresh, and the one before stays until that refresh. A hidden
-  // page gets no animation frames, so there the picture goes at once, and a
-  // timer stands in for a frame that does not come.
-  function present(pointer, immediately) {
-    if (immediately || document.hidden) {
-      put(pointer);
-      return Promise.resolve();
-    }
-    return new Promise(function (resolve) {
-      var done = false;
-      var timer = 0;
-      function go() {
-        if (done) return;
-        done = true;
-        clearTimeout(timer);
-        document.removeEventListener('visibilitychange', go);
-        put(pointer);
-        resolve();
-      }
-      requestAnimationFrame(go);
-      timer = setTimeout(go, 100);
-      document.addEventListener('visibilitychange', go);
-    });
+  function onFrame() {
+    if (!frameAsked) return;
+    frameAsked = false;
+    clearTimeout(frameTimer);
+    put();
   }
+
+  function present(pointer, top, bottom, now) {
+    picture = pointer;
+    if (bottom > top) {
+      bandTop = Math.min(bandTop, top);
+      bandBottom = Math.max(bandBottom, bottom);
+    }
+    if (now || document.hidden) {
+      frameAsked = false;
+      clearTimeout(frameTimer);
+      put();
+      return;
+    }
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(onFrame);
+    frameTimer = setTimeout(onFrame, 100);
+  }
+  document.addEventListener('visibilitychange', onFrame);
 
   // A hidden page's timers run once a second at best, which would stretch a
   // diagram's pauses to minutes; nobody sees them there, so a hidden page
   // does not pause and the lesson goes on to its next key wait.
-  function sleep(milliseconds) {
+  function sleepUntil(deadline) {
     if (document.hidden) return Promise.resolve();
+    var wait = deadline - performance.now();
+    if (wait < 1) return breathe();
     return new Promise(function (resolve) {
-      setTimeout(resolve, milliseconds);
+      setTimeout(resolve, wait);
+    });
+  }
+
+  // One turn of the page's tasks (an animation frame among them when one is
+  // due), without a timer's least delay.
+  var turns = [];
+  var turnChannel = new MessageChannel();
+  turnChannel.port1.onmessage = function () {
+    var resolve = turns.shift();
+    if (resolve) resolve();
+  };
+  function breathe() {
+    return new Promise(function (resolve) {
+      turns.push(resolve);
+      turnChannel.port2.postMessage(0);
     });
   }
 
@@ -644,7 +689,9 @@ var MorvalixPage = (function () {
     options: options,
     progress: progress,
     present: present,
-    sleep: sleep,
+    sleepUntil: sleepUntil,
+    breathe: breathe,
+    clock: clock,
     waitForKey: waitForKey,
     nextKey: nextKey,
     waiting: waiting,
