@@ -353,6 +353,12 @@ class SdlHost final : public Host {
     if (deadline_ + mostBehind < t) deadline_ = t - mostBehind;
     deadline_ = std::min(deadline_, t) + length;
     if (t < deadline_) {
+      // The picture before stays at least one refresh, so that every step
+      // of an animation (each flash of a signal, on and off) reaches the
+      // pupil's eyes; that time is taken from this pause, not added to it.
+      const std::uint64_t held = std::min(lastShownAt_ + holdTicks_, deadline_);
+      if (shown_ && screen.version() != shownVersion_)
+        for (std::uint64_t at = now(); at < held; at = now()) waitForEvents(millisecondsUntil(held, at));
       show(screen);
       for (std::uint64_t at = now(); at < deadline_; at = now()) waitForEvents(millisecondsUntil(deadline_, at));
     } else if (t >= lastShownAt_ + holdTicks_) {

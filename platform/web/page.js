@@ -194,15 +194,31 @@ var MorvalixPage = (function () {
   var frameTimer = 0;
   var clock = {
     // For tests and measuring by hand: the lesson's own time asked for in
-    // pauses, and the pictures put on the canvas.
+    // pauses, their number, and the pictures put on the canvas.
     lessonMilliseconds: 0,
+    pauses: 0,
     pictures: 0,
     paused: function (milliseconds) {
       clock.lessonMilliseconds += milliseconds;
+      ++clock.pauses;
     },
   };
 
+  // The display frame the last picture went into, as the document's
+  // timeline counts frames (null where it does not).
+  var putInFrame = null;
+  var frameTime = function () {
+    return document.timeline && document.timeline.currentTime != null ? document.timeline.currentTime : null;
+  };
+  // Key waits whose picture waits for the next frame.
+  var shownWaiters = [];
+
   function put() {
+    var waiters = shownWaiters;
+    shownWaiters = [];
+    waiters.forEach(function (resolve) {
+      resolve();
+    });
     if (bandTop >= bandBottom) return;
     var from = bandTop * WIDTH * 4;
     var to = bandBottom * WIDTH * 4;
@@ -211,6 +227,7 @@ var MorvalixPage = (function () {
     bandTop = HEIGHT;
     bandBottom = 0;
     ++clock.pictures;
+    putInFrame = frameTime();
   }
 
   function onFrame() {
@@ -226,18 +243,34 @@ var MorvalixPage = (function () {
       bandTop = Math.min(bandTop, top);
       bandBottom = Math.max(bandBottom, bottom);
     }
-    if (now || document.hidden) {
+    var frame = frameTime();
+    if (document.hidden || (now && (clock.pictures === 0 || (frame !== null && putInFrame !== frame)))) {
       frameAsked = false;
       clearTimeout(frameTimer);
       put();
-      return;
+      return Promise.resolve();
     }
-    if (frameAsked) return;
-    frameAsked = true;
-    requestAnimationFrame(onFrame);
-    frameTimer = setTimeout(onFrame, 100);
+    // A key wait's picture, where this display frame has a picture already,
+    // goes into the next one: every picture stays on the screen for at
+    // least one refresh.
+    var shown = now ? new Promise(function (resolve) {
+      shownWaiters.push(resolve);
+    }) : null;
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(onFrame);
+      frameTimer = setTimeout(onFrame, 100);
+    }
+    return shown;
   }
   document.addEventListener('visibilitychange', onFrame);
+  // Resolves once the rows handed over are on the canvas.
+  function shown() {
+    if (!frameAsked) return Promise.resolve();
+    return new Promise(function (resolve) {
+      shownWaiters.push(resolve);
+    });
+  }
 
   // A hidden page's timers run once a second at best, which would stretch a
   // diagram's pauses to minutes; nobody sees them there, so a hidden page
@@ -689,6 +722,7 @@ var MorvalixPage = (function () {
     options: options,
     progress: progress,
     present: present,
+    shown: shown,
     sleepUntil: sleepUntil,
     breathe: breathe,
     clock: clock,

@@ -40,15 +40,22 @@
 
 // Hands the pixel rows top to bottom - 1 of the 640 x 400 RGBA picture at
 // `rgba` (the rows changed since the last hand-over) to the page. They go to
-// the canvas at the next refresh, with whatever else changes before it, or
-// at once when `now` (a key wait's picture, the title screen).
-EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int top, int bottom, int now), {
-  MorvalixPage.present(rgba, top, bottom, now !== 0);
+// the canvas at the next refresh, with whatever else changes before it.
+EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int top, int bottom), {
+  MorvalixPage.present(rgba, top, bottom, false);
+});
+// The same for a key wait's picture and the title screen, which must be on
+// the canvas when this returns: at once, unless the display frame under way
+// has a picture already; then in the next one.
+EM_ASYNC_JS(void, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
+  await MorvalixPage.present(rgba, top, bottom, true);
 });
 
 // Resolves when at least one key event is queued.
 EM_ASYNC_JS(void, mvxWaitForKey, (), { await MorvalixPage.waitForKey(); });
 
+// Resolves when the picture handed over last is on the canvas.
+EM_ASYNC_JS(void, mvxShown, (), { await MorvalixPage.shown(); });
 // Sleeps until performance.now() reaches `deadline`.
 EM_ASYNC_JS(void, mvxSleepUntil, (double deadline), { await MorvalixPage.sleepUntil(deadline); });
 // Lets the page run for a moment (its next refresh among it, when one is
@@ -166,6 +173,10 @@ class WebHost final : public Host {
     // back on view, it goes on from now.
     deadline_ = std::clamp(deadline_, now - kMostBehindMilliseconds, now + kRefreshMilliseconds) + length;
     if (now < deadline_) {
+      // A picture handed over but not yet on the canvas (the moment between
+      // two flashes of a signal) is shown first, for one refresh, where the
+      // pause has the time: taken from the pause, not added to it.
+      if (screen.version() != handedVersion_ && deadline_ - now > kRefreshMilliseconds) mvxShown();
       hand(screen, false);
       mvxSleepUntil(deadline_);
       lastBreath_ = mvxNow();
@@ -178,7 +189,11 @@ class WebHost final : public Host {
     // Nothing of the set-up before the first wait is worth a picture, and
     // #instant holds none.
     if (instant_ || !shown_ || screen.version() == handedVersion_) return;
-    breatheIfDue(screen, mvxNow());
+    const double now = mvxNow();
+    // A picture that has stood for a refresh is handed over (it goes to
+    // the canvas at the next refresh unless a newer one replaces it first).
+    if (now >= handedAt_ + kRefreshMilliseconds) hand(screen, false);
+    breatheIfDue(screen, now);
   }
 
   void finish() { mvxFinished(); }
@@ -200,11 +215,13 @@ class WebHost final : public Host {
     composeRows(screen, rows, pixels_.data(), kRgba8888);
     const int top = rows.empty() ? 0 : (rows.first - 1) * kCellHeight;
     const int bottom = rows.empty() ? 0 : rows.last * kCellHeight;
+    const auto* rgba = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     // The first picture (the title screen) waits for no refresh.
-    if (!rows.empty() || now)
-      mvxPresent(reinterpret_cast<const std::uint8_t*>(pixels_.data()), top, bottom, now || !shown_ ? 1 : 0);
+    if (now || !shown_) mvxShowNow(rgba, top, bottom);
+    else if (!rows.empty()) mvxPresent(rgba, top, bottom);
     shown_ = true;
     handedVersion_ = screen.version();
+    handedAt_ = mvxNow();
   }
 
   bool instant_;
@@ -216,6 +233,7 @@ class WebHost final : public Host {
   // own time; when the lesson last let the page show a picture.
   double deadline_ = 0;
   double lastBreath_ = 0;
+  double handedAt_ = 0;
 };
 
 }  // namespace

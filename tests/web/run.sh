@@ -71,5 +71,5 @@ tests=("$here/engines.test.cjs")
 # its updates, the address's edges, kept progress, errors, hidden tabs) in
 # Chromium, through playwright's device emulation.
 [ -n "$chromium" ] && tests=("$here/lesson.test.cjs" "$here/site.test.cjs" "$here/edges.test.cjs"
-                              "$here/progress.test.cjs" "${tests[@]}")
+                              "$here/progress.test.cjs" "$here/clock.test.cjs" "${tests[@]}")
 exec node --test "${tests[@]}"
