@@ -77,13 +77,17 @@ async function play(browser, name, rate) {
     rows.push({ lesson, lessonMs, byRate });
     const cells = RATES.map((rate) => {
       const r = byRate[rate];
-      return `${rate}×: ${(r.milliseconds / 1000).toFixed(2)} s (${(r.milliseconds / lessonMs).toFixed(2)} of lesson time, ${r.pictures} pictures)`;
+      // A diagram without pauses has no time of its own: its time is its drawing.
+      const ratio = lessonMs > 0 ? `${(r.milliseconds / lessonMs).toFixed(2)} of lesson time, ` : '';
+      return `${rate}×: ${(r.milliseconds / 1000).toFixed(2)} s (${ratio}${r.pictures} pictures)`;
     });
     console.log(`${lesson.diagram}: lesson time ${(lessonMs / 1000).toFixed(2)} s (${lesson.pauses} pauses, ${lesson.waits} key waits); ` +
       `${cells.join('; ')}; 6×/1× ${(byRate[6].milliseconds / byRate[1].milliseconds).toFixed(2)}`);
   }
-  const within = rows.every((row) => row.byRate[6].milliseconds <= row.lessonMs * 1.1);
-  console.log(`target (each diagram within 10 % of its lesson time at 6×, median of ${runs}): ${within ? 'met' : 'not met'}`);
+  const timed = rows.filter((row) => row.lessonMs > 0);
+  const within = timed.every((row) => row.byRate[6].milliseconds <= row.lessonMs * 1.1);
+  console.log(`target (each diagram with pauses within 10 % of its lesson time at 6×, median of ${runs}): ` +
+    `${within ? 'met' : 'not met'}`);
   await browser.close();
 })().catch((error) => {
   console.error(error);
