@@ -135,12 +135,19 @@ void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_
 }  // namespace
 
 void composeColors(const Screen& screen, std::uint8_t* colors) {
+  composeColorRows(screen, Screen::ChangedRows{1, kTextRows}, colors);
+}
+
+void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8_t* colors) {
+  if (rows.first < 1) rows.first = 1;
+  if (rows.last > kTextRows) rows.last = kTextRows;
+  if (rows.empty()) return;
   const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
   const Page& page = screen.page(screen.displayPage());
   // On the heap: the page's wasm stack is small.
   const auto glyphs = std::make_unique<GlyphCache>();
   BandStrokes strokes;
-  for (int textRow = 1; textRow <= kTextRows; ++textRow) {
+  for (int textRow = rows.first; textRow <= rows.last; ++textRow) {
     gatherStrokes(screen, textRow, *glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
       const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
@@ -158,13 +165,20 @@ ColorPicture composeColors(const Screen& screen) {
 static_assert(std::endian::native == std::endian::little, "the host formats give the bytes of a pixel in memory");
 
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels) {
+  hostPixelRows(colors, format, pixels, Screen::ChangedRows{1, kTextRows});
+}
+
+void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedRows rows) {
+  if (rows.first < 1) rows.first = 1;
+  if (rows.last > kTextRows) rows.last = kTextRows;
+  if (rows.empty()) return;
   // Byte by byte, a byte full where the colour has every bit of its fill:
   // GCC vectorises the four interleaved byte streams sixteen pixels at a
   // time, where whole 32-bit pixels go four at a time. (Clang's WebAssembly
   // back end leaves them scalar, as it does every form of this loop in the
   // page, which is built without wasm SIMD.)
   const auto [b0, b1, b2, b3] = format.fill;
-  for (int py = 0; py < kPageHeight; ++py) {
+  for (int py = (rows.first - 1) * kCellHeight; py < rows.last * kCellHeight; ++py) {
     // A copy of the row, which the stores below cannot reach: the compiler
     // need not allow for them changing the colours it reads.
     std::uint8_t row[kPageWidth];

@@ -30,6 +30,11 @@ constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
 // Writes the 640 x 400 colour numbers into `colors` (kPicturePixels bytes).
 void composeColors(const Screen& screen, std::uint8_t* colors);
 ColorPicture composeColors(const Screen& screen);
+// Writes only the bands of text rows `rows` (Screen::changedSince), at their
+// place in the 640 x 400 `colors`; the rest of `colors` is left as it is. A
+// picture composed at version v and then given the rows changed since v is
+// the picture composeColors() makes now.
+void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8_t* colors);
 
 // How a host lays out its 32-bit pixels of the eight colours: for each byte
 // of a pixel, in memory order, the colour bit that fills it with 0xFF (4
@@ -48,5 +53,7 @@ inline constexpr PixelBytes kRgba8888{{4, 2, 1, kAlwaysFull}};
 
 // The host's pixels of `colors`: kPicturePixels of each.
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels);
+// The same for the pixel rows of text rows `rows` only.
+void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedRows rows);
 
 }  // namespace morvalix

@@ -97,6 +97,7 @@ void Screen::plot(int x, int y, int color, DrawMode mode) {
   int py = 0;
   if (!toPixel(x, y, px, py) || !inViewport(px, py)) return;
   std::uint8_t& p = at(activePage_, px, py);
+  markRows(py, py);
   const auto c = static_cast<std::uint8_t>(color & (kColorCount - 1));
   if (mode == DrawMode::Xor) {
     p = static_cast<std::uint8_t>(p ^ c);

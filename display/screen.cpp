@@ -42,6 +42,7 @@ void Screen::setPages(int active, int display) {
   }
   activePage_ = active;
   displayPage_ = display;
+  markAll();
   touch();
 }
 
@@ -52,6 +53,7 @@ void Screen::setColors(int foreground, std::optional<int> background) {
     // Colour number 0 is shown in the background colour, so everything
     // already drawn in 0 changes with it at once.
     background_ = *background;
+    markAll();
     touch();
   }
 }
@@ -65,6 +67,7 @@ void Screen::clear() {
   }
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  markAll();
   touch();
 }
 
@@ -98,6 +101,7 @@ void Screen::locate(int row, int column) {
 
 void Screen::writeCell(int row, int column, char32_t ch, Cell::Part part) {
   cells_[cellIndex(row, column)] = Cell{ch, static_cast<std::uint8_t>(textColor_), part};
+  markTextRows(row, row);
 }
 
 void Screen::putChar(char32_t ch) {
@@ -134,6 +138,7 @@ void Screen::newLine() {
                   cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(row, 1)));
     }
     std::fill_n(cells_.begin() + static_cast<std::ptrdiff_t>(cellIndex(windowLast_, 1)), kTextColumns, Cell{});
+    markTextRows(windowFirst_, windowLast_);
     touch();
   } else if (cursorRow_ < kTextRows) {
     ++cursorRow_;
@@ -202,6 +207,7 @@ std::u32string Screen::editLine() {
       usedCells -= width;
       cursorColumn_ -= width;
       for (int k = 0; k < width; ++k) cells_[cellIndex(cursorRow_, cursorColumn_ + k)] = Cell{};
+      markTextRows(cursorRow_, cursorRow_);
       touch();
       continue;
     }
@@ -270,7 +276,23 @@ int Screen::pixel(int pageIndex, int x, int y) const {
 
 void Screen::touch() {
   ++version_;
+  if (markedTop_ <= markedBottom_) {
+    for (int row = markedTop_ / kCellHeight; row <= markedBottom_ / kCellHeight; ++row)
+      rowVersions_[static_cast<std::size_t>(row)] = version_;
+    markedTop_ = kPageHeight;
+    markedBottom_ = -1;
+  }
   host_.changed(*this);
+}
+
+Screen::ChangedRows Screen::changedSince(std::uint64_t version) const {
+  ChangedRows rows{kTextRows + 1, 0};
+  for (int row = 1; row <= kTextRows; ++row) {
+    if (rowVersions_[static_cast<std::size_t>(row - 1)] <= version) continue;
+    if (row < rows.first) rows.first = row;
+    rows.last = row;
+  }
+  return rows.empty() ? ChangedRows{} : rows;
 }
 
 std::string textRow(const Screen& screen, int row) {

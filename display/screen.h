@@ -141,6 +141,18 @@ class Screen {
   Point penPosition() const { return pen_; }
   // Rises with every change of what the composed picture would show.
   std::uint64_t version() const { return version_; }
+  // The text rows whose band of 16 pixel rows (text row r is pixel rows
+  // 16(r-1) to 16r-1, of the picture and of both pages) may have changed
+  // since the picture was at `version`: rows first to last, 1-25, or none
+  // (first > last). Everything outside them is as it was at `version`, so a
+  // host that composed the picture then needs to compose only these.
+  struct ChangedRows {
+    int first = 1;
+    int last = 0;
+    bool empty() const { return first > last; }
+    friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
+  };
+  ChangedRows changedSince(std::uint64_t version) const;
 
  private:
   // The one pixel primitive every figure is built on: logical point, clipped
@@ -155,7 +167,16 @@ class Screen {
   void circlePoints(int cx, int cy, int radius, int color);
   void putChar(char32_t ch);
   void writeCell(int row, int column, char32_t ch, Cell::Part part);
+  // A change of the picture is complete: the version rises, the bands of
+  // the pixel rows marked since the last touch() take it, and the host hears.
   void touch();
+  // Pixel rows (0-399, inclusive) that the change under way reaches.
+  void markRows(int top, int bottom) {
+    if (top < markedTop_) markedTop_ = top;
+    if (bottom > markedBottom_) markedBottom_ = bottom;
+  }
+  void markTextRows(int firstRow, int lastRow) { markRows((firstRow - 1) * kCellHeight, lastRow * kCellHeight - 1); }
+  void markAll() { markRows(0, kPageHeight - 1); }
   Key takeKey(WaitKind kind);
   // The line editor: typed characters are shown from the cursor, Backspace
   // takes the last one back, Return ends the line.
@@ -180,6 +201,11 @@ class Screen {
   KeyBuffer keys_;
   std::uint32_t randomState_ = 327680;
   std::uint64_t version_ = 0;
+  // The version at which each text row's band last changed, and the pixel
+  // rows marked since the last touch() (none while top > bottom).
+  std::array<std::uint64_t, kTextRows> rowVersions_{};
+  int markedTop_ = kPageHeight;
+  int markedBottom_ = -1;
 };
 
 // The text layer as text, for the replay's transcript and the clipboard.

@@ -54,6 +54,10 @@ namespace {
 
 constexpr const char* kWindowTitle = "エイズと免疫 — MORVALIX";
 
+// A lesson held up for longer than this starts its time again from now
+// instead of racing to catch up.
+constexpr double kMostBehindMilliseconds = 1000.0;
+
 // How long a key that may yield a character waits for its text before it is
 // taken as a key without one. Without an input method the text follows the
 // key press at once; this only matters for a last key that yields nothing
@@ -296,6 +300,7 @@ class SdlHost final : public Host {
         screenSize_(screen) {
     updateRefresh();
     uploadStrip();
+    deadline_ = now();
   }
 
   void attach(const Screen& screen) { screen_ = &screen; }
@@ -335,6 +340,8 @@ class SdlHost final : public Host {
       waitForEvents(idleTimeout());
     }
     waitingFor_.reset();
+    // The lesson's time goes on from the key.
+    deadline_ = now();
   }
 
   void pumpKeys(KeyBuffer& keys) override {
@@ -342,11 +349,31 @@ class SdlHost final : public Host {
     deliver(keys);
   }
 
+  // The pauses are the lesson's clock: each one ends its length after the
+  // end of the one before (or after the key that started the drawing),
+  // however long drawing and showing took in between. A lesson behind its
+  // time does not wait, and shows a picture only once a refresh: the
+  // pictures in between are never composed, and the latest is shown.
   void pause(const Screen& screen, int counts) override {
     screen_ = &screen;
-    show(screen);
-    const std::uint64_t end = now() + ticks(counts * kMillisecondsPerCount);
-    for (std::uint64_t t = now(); t < end; t = now()) waitForEvents(millisecondsUntil(end, t));
+    const std::uint64_t t = now();
+    const std::uint64_t length = ticks(counts * kMillisecondsPerCount);
+    const std::uint64_t mostBehind = ticks(kMostBehindMilliseconds);
+    // Held up for long (a machine that slept), the lesson goes on from now.
+    if (deadline_ + mostBehind < t) deadline_ = t - mostBehind;
+    deadline_ = std::min(deadline_, t) + length;
+    if (t < deadline_) {
+      // The picture before stays at least one refresh, so that every step
+      // of an animation (each flash of a signal, on and off) reaches the
+      // pupil's eyes; that time is taken from this pause, not added to it.
+      const std::uint64_t held = std::min(lastShownAt_ + holdTicks_, deadline_);
+      if (shown_ && screen.version() != shownVersion_)
+        for (std::uint64_t at = now(); at < held; at = now()) waitForEvents(millisecondsUntil(held, at));
+      show(screen);
+      for (std::uint64_t at = now(); at < deadline_; at = now()) waitForEvents(millisecondsUntil(deadline_, at));
+    } else if (t >= lastShownAt_ + holdTicks_) {
+      show(screen);
+    }
     drainEvents();
   }
 
@@ -363,15 +390,13 @@ class SdlHost final : public Host {
  private:
   // --- the picture ------------------------------------------------------------
 
-  // Brings the window up to date with the model. The picture shown before
-  // stays at least one display refresh, so that every step of an animation
-  // (each flash of a signal, on and off) reaches the pupil's eyes.
+  // Brings the window up to date with the model, composing only the rows
+  // changed since the picture shown last.
   void show(const Screen& screen) {
     if (shown_ && screen.version() == shownVersion_) return;
-    for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
-      waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-    composeColors(screen, colors_.data());
-    hostPixels(colors_.data(), kXrgb8888, picture_.data());
+    const Screen::ChangedRows rows = shown_ ? screen.changedSince(shownVersion_) : Screen::ChangedRows{1, kTextRows};
+    composeColorRows(screen, rows, colors_.data());
+    hostPixelRows(colors_.data(), kXrgb8888, picture_.data(), rows);
     shown_ = true;
     shownVersion_ = screen.version();
     upload();
@@ -749,6 +774,8 @@ class SdlHost final : public Host {
   SDL_Keycode hostKeyHeld_ = SDLK_UNKNOWN;
   std::uint64_t holdTicks_ = 0;
   std::uint64_t lastShownAt_ = 0;
+  // When the pause under way ends, on the lesson's own time.
+  std::uint64_t deadline_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool shown_ = false;
   int restoreW_;

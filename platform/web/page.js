@@ -191,44 +191,122 @@ var MorvalixPage = (function () {
   });
 
   // --- the picture --------------------------------------------------------
-  function put(pointer) {
-    image.data.set(HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
-    context.putImageData(image, 0, 0);
+  // The lesson's picture lies in the wasm memory at `picture`; the pixel rows
+  // bandTop to bandBottom - 1 of it are newer than the canvas. They go to the
+  // canvas inside the next animation frame, so that a picture replaced
+  // before that refresh is never put: a device behind the lesson skips
+  // pictures, and the lesson's time never waits for one. A hidden page gets
+  // no animation frames, so there the rows go at once, and a timer stands in
+  // for a frame that does not come.
+  var picture = 0;
+  var bandTop = HEIGHT;
+  var bandBottom = 0;
+  var frameAsked = false;
+  var frameTimer = 0;
+  var clock = {
+    // For tests and measuring by hand: the lesson's own time asked for in
+    // pauses, their number, and the pictures put on the canvas.
+    lessonMilliseconds: 0,
+    pauses: 0,
+    pictures: 0,
+    paused: function (milliseconds) {
+      clock.lessonMilliseconds += milliseconds;
+      ++clock.pauses;
+    },
+  };
+
+  // The display frame the last picture went into, as the document's
+  // timeline counts frames (null where it does not).
+  var putInFrame = null;
+  var frameTime = function () {
+    return document.timeline && document.timeline.currentTime != null ? document.timeline.currentTime : null;
+  };
+  // Key waits whose picture waits for the next frame.
+  var shownWaiters = [];
+
+  function put() {
+    var waiters = shownWaiters;
+    shownWaiters = [];
+    waiters.forEach(function (resolve) {
+      resolve();
+    });
+    if (bandTop >= bandBottom) return;
+    var from = bandTop * WIDTH * 4;
+    var to = bandBottom * WIDTH * 4;
+    image.data.set(HEAPU8.subarray(picture + from, picture + to), from);
+    context.putImageData(image, 0, 0, 0, bandTop, WIDTH, bandBottom - bandTop);
+    bandTop = HEIGHT;
+    bandBottom = 0;
+    ++clock.pictures;
+    putInFrame = frameTime();
   }
 
-  // The picture goes to the canvas inside the next animation frame: one
-  // picture a refresh, and the one before stays until that refresh. A hidden
-  // page gets no animation frames, so there the picture goes at once, and a
-  // timer stands in for a frame that does not come.
-  function present(pointer, immediately) {
-    if (immediately || document.hidden) {
-      put(pointer);
+  function onFrame() {
+    if (!frameAsked) return;
+    frameAsked = false;
+    clearTimeout(frameTimer);
+    put();
+  }
+
+  function present(pointer, top, bottom, now) {
+    picture = pointer;
+    if (bottom > top) {
+      bandTop = Math.min(bandTop, top);
+      bandBottom = Math.max(bandBottom, bottom);
+    }
+    var frame = frameTime();
+    if (document.hidden || (now && (clock.pictures === 0 || (frame !== null && putInFrame !== frame)))) {
+      frameAsked = false;
+      clearTimeout(frameTimer);
+      put();
       return Promise.resolve();
     }
+    // A key wait's picture, where this display frame has a picture already,
+    // goes into the next one: every picture stays on the screen for at
+    // least one refresh.
+    var shown = now ? new Promise(function (resolve) {
+      shownWaiters.push(resolve);
+    }) : null;
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(onFrame);
+      frameTimer = setTimeout(onFrame, 100);
+    }
+    return shown;
+  }
+  document.addEventListener('visibilitychange', onFrame);
+  // Resolves once the rows handed over are on the canvas.
+  function shown() {
+    if (!frameAsked) return Promise.resolve();
     return new Promise(function (resolve) {
-      var done = false;
-      var timer = 0;
-      function go() {
-        if (done) return;
-        done = true;
-        clearTimeout(timer);
-        document.removeEventListener('visibilitychange', go);
-        put(pointer);
-        resolve();
-      }
-      requestAnimationFrame(go);
-      timer = setTimeout(go, 100);
-      document.addEventListener('visibilitychange', go);
+      shownWaiters.push(resolve);
     });
   }
 
   // A hidden page's timers run once a second at best, which would stretch a
   // diagram's pauses to minutes; nobody sees them there, so a hidden page
   // does not pause and the lesson goes on to its next key wait.
-  function sleep(milliseconds) {
+  function sleepUntil(deadline) {
     if (document.hidden) return Promise.resolve();
+    var wait = deadline - performance.now();
+    if (wait < 1) return breathe();
     return new Promise(function (resolve) {
-      setTimeout(resolve, milliseconds);
+      setTimeout(resolve, wait);
+    });
+  }
+
+  // One turn of the page's tasks (an animation frame among them when one is
+  // due), without a timer's least delay.
+  var turns = [];
+  var turnChannel = new MessageChannel();
+  turnChannel.port1.onmessage = function () {
+    var resolve = turns.shift();
+    if (resolve) resolve();
+  };
+  function breathe() {
+    return new Promise(function (resolve) {
+      turns.push(resolve);
+      turnChannel.port2.postMessage(0);
     });
   }
 
@@ -823,7 +901,10 @@ var MorvalixPage = (function () {
     options: options,
     progress: progress,
     present: present,
-    sleep: sleep,
+    shown: shown,
+    sleepUntil: sleepUntil,
+    breathe: breathe,
+    clock: clock,
     waitForKey: waitForKey,
     nextKey: nextKey,
     waiting: waiting,

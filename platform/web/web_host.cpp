@@ -6,11 +6,12 @@
 // One thread, as everywhere in the program. The lesson's blocking calls
 // become waits on the page's events through Asyncify: a key wait sleeps
 // until a keydown or a keypad tap resolves it (no polling, no timer while
-// waiting), a pause sleeps on one timer, and a picture is handed to the
-// canvas inside an animation frame.
+// waiting), a pause sleeps on one timer until its end on the lesson's own
+// time, and a picture is handed to the canvas inside an animation frame.
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,17 +45,32 @@
 
 // --- the page's side (page.js defines the MorvalixPage object) ----------------
 
-// Hands 640 x 400 RGBA pixels to the canvas. Unless `immediately`, it waits
-// for the next animation frame first, so that the picture before stays on
-// screen for at least one refresh; a hidden page gets its picture at once.
-EM_ASYNC_JS(void, mvxPresent, (const std::uint8_t* rgba, int immediately), {
-  await MorvalixPage.present(rgba, immediately);
+// Hands the pixel rows top to bottom - 1 of the 640 x 400 RGBA picture at
+// `rgba` (the rows changed since the last hand-over) to the page. They go to
+// the canvas at the next refresh, with whatever else changes before it.
+EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int top, int bottom), {
+  MorvalixPage.present(rgba, top, bottom, false);
+});
+// The same for a key wait's picture and the title screen, which must be on
+// the canvas when this returns: at once, unless the display frame under way
+// has a picture already; then in the next one.
+EM_ASYNC_JS(void, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
+  await MorvalixPage.present(rgba, top, bottom, true);
 });
 
 // Resolves when at least one key event is queued.
 EM_ASYNC_JS(void, mvxWaitForKey, (), { await MorvalixPage.waitForKey(); });
 
-EM_ASYNC_JS(void, mvxSleep, (double milliseconds), { await MorvalixPage.sleep(milliseconds); });
+// Resolves when the picture handed over last is on the canvas.
+EM_ASYNC_JS(void, mvxShown, (), { await MorvalixPage.shown(); });
+// Sleeps until performance.now() reaches `deadline`.
+EM_ASYNC_JS(void, mvxSleepUntil, (double deadline), { await MorvalixPage.sleepUntil(deadline); });
+// Lets the page run for a moment (its next refresh among it, when one is
+// due) and comes back at once.
+EM_ASYNC_JS(void, mvxBreathe, (), { await MorvalixPage.breathe(); });
+// The lesson asked for a pause of this many milliseconds of its own time
+// (counted also with #instant): the page's clock figures, for tests.
+EM_JS(void, mvxPaused, (double milliseconds), { MorvalixPage.clock.paused(milliseconds); });
 
 // The next queued key event: its DOM key value as UTF-8 into `out` and its
 // modifiers as bits (1 Ctrl, 2 Alt, 4 Meta); -1 when the queue is empty.
@@ -115,14 +131,20 @@ EM_JS(void, mvxPupilName, (char* out, int capacity), {
 namespace morvalix {
 namespace {
 
-// While the lesson draws without pausing, the canvas is brought up to date
-// at most this often (about one refresh at 60 Hz); the hold in mvxPresent
-// keeps it to one picture a refresh where the display is faster.
-constexpr double kDrawingRefreshMilliseconds = 16.0;
+// About one refresh at 60 Hz: while the lesson draws without sleeping (it is
+// behind its own time, or draws without pausing), it lets the page show its
+// latest picture this often.
+constexpr double kRefreshMilliseconds = 16.0;
+
+// A lesson held up for longer than this (a machine that slept, a page that
+// was hidden) starts its time again from now instead of racing to catch up.
+constexpr double kMostBehindMilliseconds = 1000.0;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {}
+  explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {
+    deadline_ = lastBreath_ = mvxNow();
+  }
 
   // The ProgressHost in front of this one, which numbers the waits as an
   // uninterrupted run does, also after continuing kept progress.
@@ -142,9 +164,10 @@ class WebHost final : public Host {
   }
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    show(screen, instant_);
-    // The screen's text first, then the notes beside it: a screen reader
+    // The wait's own picture, exactly, on the canvas before the wait shows;
+    // then the screen's text, then the notes beside it: a screen reader
     // reads them in that order.
+    hand(screen, true);
     mvxWaiting(textLayer(screen).c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
     showNotes();
     for (;;) {
@@ -154,6 +177,8 @@ class WebHost final : public Host {
       mvxWaitForKey();
     }
     mvxBusy();
+    // The lesson's time goes on from the key.
+    deadline_ = lastBreath_ = mvxNow();
   }
 
   void pumpKeys(KeyBuffer& keys) override {
@@ -164,33 +189,72 @@ class WebHost final : public Host {
     }
   }
 
+  // The pauses are the lesson's clock: each one ends its length after the
+  // end of the one before (or after the key that started the drawing),
+  // however long drawing and showing took in between. Showing a picture
+  // never adds to a pause: it is handed over and goes to the canvas at the
+  // next refresh while the lesson sleeps. A lesson behind its time does not
+  // sleep, and hands over a picture only once a refresh: the pictures in
+  // between are never composed, and the latest is shown.
   void pause(const Screen& screen, int counts) override {
+    const double length = counts * kMillisecondsPerCount;
+    mvxPaused(length);
     if (instant_) return;
-    show(screen, false);
-    mvxSleep(counts * kMillisecondsPerCount);
+    const double now = mvxNow();
+    // A hidden page does not sleep, so its time runs ahead of the clock:
+    // back on view, it goes on from now.
+    deadline_ = std::clamp(deadline_, now - kMostBehindMilliseconds, now + kRefreshMilliseconds) + length;
+    if (now < deadline_) {
+      // A picture handed over but not yet on the canvas (the moment between
+      // two flashes of a signal) is shown first, for one refresh, where the
+      // pause has the time: taken from the pause, not added to it.
+      if (screen.version() != handedVersion_ && deadline_ - now > kRefreshMilliseconds) mvxShown();
+      hand(screen, false);
+      mvxSleepUntil(deadline_);
+      lastBreath_ = mvxNow();
+    } else {
+      breatheIfDue(screen, now);
+    }
   }
 
   void changed(const Screen& screen) override {
     // Nothing of the set-up before the first wait is worth a picture, and
     // #instant holds none.
-    if (instant_ || !shown_ || screen.version() == shownVersion_) return;
-    if (mvxNow() < lastShownAt_ + kDrawingRefreshMilliseconds) return;
-    show(screen, false);
+    if (instant_ || !shown_ || screen.version() == handedVersion_) return;
+    const double now = mvxNow();
+    // A picture that has stood for a refresh is handed over (it goes to
+    // the canvas at the next refresh unless a newer one replaces it first).
+    if (now >= handedAt_ + kRefreshMilliseconds) hand(screen, false);
+    breatheIfDue(screen, now);
   }
 
   void finish() { mvxFinished(); }
 
  private:
-  void show(const Screen& screen, bool immediately) {
-    if (shown_ && screen.version() == shownVersion_) return;
+  void breatheIfDue(const Screen& screen, double now) {
+    if (now < lastBreath_ + kRefreshMilliseconds) return;
+    hand(screen, false);
+    mvxBreathe();
+    lastBreath_ = mvxNow();
+  }
+
+  // Composes the rows changed since the last hand-over and hands them to
+  // the page.
+  void hand(const Screen& screen, bool now) {
     // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
-    composeColors(screen, colors_.data());
-    hostPixels(colors_.data(), kRgba8888, pixels_.data());
+    Screen::ChangedRows rows{1, kTextRows};
+    if (shown_) rows = screen.changedSince(handedVersion_);
+    composeColorRows(screen, rows, colors_.data());
+    hostPixelRows(colors_.data(), kRgba8888, pixels_.data(), rows);
+    const int top = rows.empty() ? 0 : (rows.first - 1) * kCellHeight;
+    const int bottom = rows.empty() ? 0 : rows.last * kCellHeight;
+    const auto* rgba = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     // The first picture (the title screen) waits for no refresh.
-    mvxPresent(reinterpret_cast<const std::uint8_t*>(pixels_.data()), immediately || !shown_ ? 1 : 0);
+    if (now || !shown_) mvxShowNow(rgba, top, bottom);
+    else if (!rows.empty()) mvxPresent(rgba, top, bottom);
     shown_ = true;
-    shownVersion_ = screen.version();
-    lastShownAt_ = mvxNow();
+    handedVersion_ = screen.version();
+    handedAt_ = mvxNow();
   }
 
   bool instant_;
@@ -199,8 +263,12 @@ class WebHost final : public Host {
   std::vector<std::uint32_t> pixels_;
   const ProgressHost* numbering_ = nullptr;
   bool shown_ = false;
-  std::uint64_t shownVersion_ = 0;
-  double lastShownAt_ = 0;
+  std::uint64_t handedVersion_ = 0;
+  // performance.now() at which the pause under way ends, on the lesson's
+  // own time; when the lesson last let the page show a picture.
+  double deadline_ = 0;
+  double lastBreath_ = 0;
+  double handedAt_ = 0;
 };
 
 // The lesson's state while it runs; the results panel and the learning

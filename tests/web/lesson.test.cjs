@@ -185,7 +185,11 @@ test('a stretch played by taps on the keypad, in real time, equals the replay; l
     // At most one picture a display frame: every picture stayed on the
     // screen for at least one refresh, the flashes of the chart included.
     const frames = await page.evaluate(() => window.pictureFrames);
-    assert.ok(frames.length > reference.waits.length, `pictures shown: ${frames.length}`);
+    // A picture for every wait whose picture is new (a refused key changes
+    // nothing, and a picture unchanged is not put again).
+    const shot = (record) => support.sha256(fs.readFileSync(reference.shot(record.wait)));
+    const newPictures = reference.waits.filter((record, i) => i === 0 || shot(record) !== shot(reference.waits[i - 1])).length;
+    assert.ok(frames.length >= newPictures, `pictures shown: ${frames.length} for ${newPictures} new at waits`);
     const repeated = frames.filter((time, i) => i > 0 && time === frames[i - 1]);
     assert.deepEqual(repeated, [], 'two pictures went into one display frame');
     // The taps never took the focus from the canvas.

@@ -72,5 +72,6 @@ tests=("$here/engines.test.cjs")
 # the screens, errors, hidden tabs) in Chromium, through playwright's device emulation.
 [ -n "$chromium" ] && tests=("$here/lesson.test.cjs" "$here/site.test.cjs" "$here/edges.test.cjs"
                               "$here/progress.test.cjs" "$here/results.test.cjs" "$here/scorm.test.cjs" "$here/notes.test.cjs"
+                              "$here/clock.test.cjs"
                               "${tests[@]}")
 exec node --test "${tests[@]}"

@@ -1,0 +1,215 @@
+// The rows of the picture that changed since a version (Screen::changedSince)
+// and the composition of only those rows (composeRows): a picture kept up to
+// date that way is at every change the picture composed whole, and each kind
+// of change names the rows it reaches, not the whole screen.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "content/diagram_table.h"
+#include "diagrams/diagrams.h"
+#include "display/compose.h"
+#include "display/screen.h"
+#include "lesson/diagram_session.h"
+#include "lesson/driver.h"
+#include "lesson/lesson_state.h"
+#include "tests/support/lesson_pupil.h"
+#include "tests/support/scripted_host.h"
+
+namespace morvalix {
+namespace {
+
+using test_support::ScriptedHost;
+using Rows = Screen::ChangedRows;
+
+// Keeps a picture up to date by composing only the rows changed since it
+// was last brought up to date, and compares it with the whole picture at
+// every change (`everyChange`) or at every wait and pause.
+class IncrementalHost final : public ScriptedHost {
+ public:
+  explicit IncrementalHost(bool everyChange, std::u32string keys = {})
+      : ScriptedHost(std::move(keys)), everyChange_(everyChange), picture_(kPicturePixels) {}
+
+  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
+    check(screen);
+    ScriptedHost::awaitKey(screen, keys, kind);
+  }
+  void pause(const Screen& screen, int counts) override {
+    check(screen);
+    ScriptedHost::pause(screen, counts);
+  }
+  void changed(const Screen& screen) override {
+    if (everyChange_) check(screen);
+  }
+
+  int checks = 0;
+  int mismatches = 0;
+  long long rowsComposed = 0;
+
+ private:
+  void check(const Screen& screen) {
+    if (!started_) {
+      composeColors(screen, picture_.data());
+      started_ = true;
+    } else {
+      const Rows rows = screen.changedSince(version_);
+      composeColorRows(screen, rows, picture_.data());
+      if (!rows.empty()) rowsComposed += rows.last - rows.first + 1;
+    }
+    version_ = screen.version();
+    ++checks;
+    if (picture_ != composeColors(screen)) {
+      // One report is enough; the rest would repeat it.
+      if (mismatches++ == 0) ADD_FAILURE() << "the picture composed by changed rows differs at check " << checks;
+      composeColors(screen, picture_.data());
+    }
+  }
+
+  bool everyChange_;
+  ColorPicture picture_ = ColorPicture(kPicturePixels);
+  bool started_ = false;
+  std::uint64_t version_ = 0;
+};
+
+TEST(ChangedRows, ComposingOnlyTheChangedRowsKeepsEachDiagramExact) {
+  for (const DiagramInfo& info : kDiagrams) {
+    SCOPED_TRACE(std::string(info.name));
+    IncrementalHost host(true);
+    host.chooser = [](const Screen&, WaitKind kind) -> std::optional<Key> {
+      return kind == WaitKind::Y ? Key{U'y'} : kSpaceKey;
+    };
+    Screen screen(host);
+    LessonDiagrams diagrams;
+    runDiagramSession(screen, diagrams, info.id);
+    EXPECT_EQ(host.mismatches, 0);
+    EXPECT_GT(host.checks, 50);
+    // Most changes reach a few rows only: far fewer rows composed than a
+    // whole picture at every check would be.
+    EXPECT_LT(host.rowsComposed, static_cast<long long>(host.checks) * kTextRows / 2);
+  }
+}
+
+TEST(ChangedRows, ComposingOnlyTheChangedRowsKeepsTheLessonExactAtEveryWaitAndPause) {
+  // Wrong answers bring the repeat passes, the line entry and its scrolling.
+  IncrementalHost host(false, test_support::playLessonByRule({2, 8, 11, 13, 34}));
+  Screen screen(host);
+  LessonState state;
+  LessonDiagrams diagrams;
+  Lesson lesson{screen, state, lessonFrameScript(), diagrams};
+  try {
+    runLesson(lesson);
+  } catch (const SessionEnded&) {
+  }
+  EXPECT_EQ(host.mismatches, 0);
+  EXPECT_GT(host.checks, 400);
+}
+
+// A screen set up as the lesson sets it, with nothing drawn.
+class ChangedRowsOf : public ::testing::Test {
+ protected:
+  ChangedRowsOf() : screen(host) {
+    screen.setPages(0, 0);
+    screen.setWindow(0, 0, 639, 399);
+    screen.setViewport(0, 0, 639, 399);
+    screen.setTextWindow(1, 25);
+  }
+  // The rows the change made by `change` reaches.
+  Rows rowsOf(const std::function<void()>& change) {
+    const std::uint64_t before = screen.version();
+    change();
+    return screen.changedSince(before);
+  }
+  ScriptedHost host;
+  Screen screen;
+};
+
+TEST_F(ChangedRowsOf, EachKindOfChange) {
+  // Logical y 399 is pixel row 0; text row r is pixel rows 16(r-1) to 16r-1.
+  struct Case {
+    const char* what;
+    std::function<void(Screen&)> change;
+    Rows rows;
+    std::function<void(Screen&)> before = [](Screen&) {};
+  };
+  const std::vector<Case> cases = {
+      {"a line across pixel rows 20-40", [](Screen& s) { s.line(10, 379, 300, 359, 7); }, {2, 3}},
+      {"a point on pixel row 399", [](Screen& s) { s.line(5, 0, 5, 0, 7); }, {25, 25}},
+      {"a box over pixel rows 100-111", [](Screen& s) { s.filledBox(0, 299, 50, 288, 2); }, {7, 7}},
+      {"a circle of radius 10 around pixel row 200", [](Screen& s) { s.circle(320, 199, 10, 4); }, {12, 14}},
+      {"a paint inside a box on pixel rows 48-63", [](Screen& s) { s.paint(120, 343, 3, 7); }, {4, 4},
+       [](Screen& s) {
+         s.filledBox(100, 351, 140, 351, 7);
+         s.filledBox(100, 336, 140, 336, 7);
+         s.line(100, 351, 100, 336, 7);
+         s.line(140, 351, 140, 336, 7);
+       }},
+      {"a text at row 5", [](Screen& s) { s.printAt({5, 10, "白血球"}); }, {5, 5}},
+      {"a line break that scrolls rows 3-6",
+       [](Screen& s) {
+         s.setTextWindow(3, 6);
+         s.locate(6, 1);
+         s.newLine();
+       },
+       {3, 6}},
+      {"the text colour alone", [](Screen& s) { s.setColors(3); }, {}},
+      {"the background colour", [](Screen& s) { s.setColors(7, 1); }, {1, 25}},
+      {"the shown page", [](Screen& s) { s.setPages(0, 1); }, {1, 25}},
+      {"a clear", [](Screen& s) { s.clear(); }, {1, 25}},
+      {"a refused line", [](Screen& s) { s.line(0, 0, 10, 10, 9); }, {}},
+      {"a put of a block on pixel rows 390-399",
+       [](Screen& s) {
+         Sprite sprite;
+         sprite.width = 2;
+         sprite.height = 10;
+         sprite.pixels.assign(20, 5);
+         s.putXor(sprite, 0, 0);
+       },
+       {25, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before(screen);
+    EXPECT_EQ(rowsOf([&] { c.change(screen); }), c.rows);
+  }
+}
+
+TEST_F(ChangedRowsOf, ChangesAddUpSinceTheVersionAskedAbout) {
+  const std::uint64_t before = screen.version();
+  screen.printAt({3, 1, "A"});
+  const std::uint64_t middle = screen.version();
+  screen.printAt({20, 1, "B"});
+  EXPECT_EQ(screen.changedSince(before), (Rows{3, 20}));
+  EXPECT_EQ(screen.changedSince(middle), (Rows{20, 20}));
+  EXPECT_TRUE(screen.changedSince(screen.version()).empty());
+}
+
+TEST_F(ChangedRowsOf, ComposingRowsLeavesTheOtherRowsAlone) {
+  screen.filledBox(0, 0, 639, 399, 7);
+  // 9 is no colour: where it stays, nothing was written.
+  ColorPicture colors(kPicturePixels, 9);
+  composeColorRows(screen, Rows{2, 3}, colors.data());
+  const ColorPicture whole = composeColors(screen);
+  std::vector<std::uint32_t> pixels(kPicturePixels, 0x12345678u);
+  hostPixelRows(whole.data(), kXrgb8888, pixels.data(), Rows{2, 3});
+  std::vector<std::uint32_t> wholePixels(kPicturePixels);
+  hostPixels(whole.data(), kXrgb8888, wholePixels.data());
+  for (int y = 0; y < kPageHeight; ++y) {
+    const bool composed = y >= 16 && y < 48;
+    const auto at = static_cast<std::size_t>(y) * kPageWidth;
+    ASSERT_EQ(colors[at], composed ? whole[at] : 9) << "pixel row " << y;
+    ASSERT_EQ(pixels[at], composed ? wholePixels[at] : 0x12345678u) << "pixel row " << y;
+  }
+  // No rows, and rows beyond the screen, compose nothing outside it.
+  ColorPicture untouched(kPicturePixels, 9);
+  composeColorRows(screen, Rows{}, untouched.data());
+  EXPECT_EQ(untouched, ColorPicture(kPicturePixels, 9));
+  composeColorRows(screen, Rows{-3, 40}, untouched.data());
+  EXPECT_EQ(untouched, whole);
+}
+
+}  // namespace
+}  // namespace morvalix

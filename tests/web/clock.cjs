@@ -1,0 +1,95 @@
+// The lesson's own clock on slow devices, measured by hand (never a test):
+// each diagram played alone in real time (#diagram=NAME, no #instant), a key
+// pressed at each wait as soon as it is reached, in Chromium with its CPU
+// slowed 1, 4 and 6 times (as a low-end Chromebook), against the diagram's
+// lesson time: the sum of its pauses, one count a millisecond, as the
+// headless run counts them (build/bench/diagram_lesson_time, built with
+// -DMORVALIX_BENCHMARKS=ON). The time measured is the page's own: the time
+// between its key waits, from the first wait to the end.
+//   node tests/web/clock.cjs [RUNS]     (with the variables run.sh sets)
+// Target: each diagram within 10 % of its lesson time at 6 times.
+'use strict';
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const support = require('./support.cjs');
+
+const RATES = [1, 4, 6];
+const MILLISECONDS_PER_COUNT = 1;
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+function lessonTimes() {
+  const program = path.join(path.dirname(support.env('MORVALIX_NATIVE')), 'bench', 'diagram_lesson_time');
+  if (!fs.existsSync(program)) throw new Error(`${program} is missing: build with -DMORVALIX_BENCHMARKS=ON`);
+  return execFileSync(program, { encoding: 'utf8' }).trim().split('\n').map((line) => JSON.parse(line));
+}
+
+// Counts the pictures the page hands to its canvas, whichever way it puts them.
+function countPuts() {
+  window.__puts = 0;
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    ++window.__puts;
+    return put.apply(this, args);
+  };
+}
+
+async function play(browser, name, rate) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  await page.addInitScript(countPuts);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  const { guard } = support.watch(page);
+  await guard(page.goto(support.pageUrl(`#diagram=${name}`)));
+  let seen = await support.reach(page, guard, 1);
+  const start = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts }));
+  while (seen.state === 'waiting') {
+    // y steps every wait: the wait for "Y" and those for any key.
+    await page.keyboard.press('y');
+    seen = await support.reach(page, guard, seen.waits + 1);
+  }
+  if (seen.state !== 'finished') throw new Error(`${name} did not finish`);
+  const end = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts }));
+  await context.close();
+  return { milliseconds: end.busy - start.busy, pictures: end.puts - start.puts, waits: seen.waits };
+}
+
+(async () => {
+  const runs = Number(process.argv[2] || 3);
+  const lessons = lessonTimes();
+  const browser = await support.launch();
+  const rows = [];
+  for (const lesson of lessons) {
+    const lessonMs = lesson.pauseCounts * MILLISECONDS_PER_COUNT;
+    const byRate = {};
+    for (const rate of RATES) {
+      const results = [];
+      for (let run = 0; run < runs; ++run) results.push(await play(browser, lesson.diagram, rate));
+      byRate[rate] = {
+        milliseconds: median(results.map((r) => r.milliseconds)),
+        pictures: median(results.map((r) => r.pictures)),
+      };
+    }
+    rows.push({ lesson, lessonMs, byRate });
+    const cells = RATES.map((rate) => {
+      const r = byRate[rate];
+      // A diagram without pauses has no time of its own: its time is its drawing.
+      const ratio = lessonMs > 0 ? `${(r.milliseconds / lessonMs).toFixed(2)} of lesson time, ` : '';
+      return `${rate}×: ${(r.milliseconds / 1000).toFixed(2)} s (${ratio}${r.pictures} pictures)`;
+    });
+    console.log(`${lesson.diagram}: lesson time ${(lessonMs / 1000).toFixed(2)} s (${lesson.pauses} pauses, ${lesson.waits} key waits); ` +
+      `${cells.join('; ')}; 6×/1× ${(byRate[6].milliseconds / byRate[1].milliseconds).toFixed(2)}`);
+  }
+  const timed = rows.filter((row) => row.lessonMs > 0);
+  const within = timed.every((row) => row.byRate[6].milliseconds <= row.lessonMs * 1.1);
+  console.log(`target (each diagram with pauses within 10 % of its lesson time at 6×, median of ${runs}): ` +
+    `${within ? 'met' : 'not met'}`);
+  await browser.close();
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
