@@ -56,15 +56,13 @@ SDL_Texture* createStripTexture(SDL_Renderer* renderer) {
   return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kStripWidth, kStripHeight);
 }
 
-// Brings the window up to date with the model. The picture shown before
-// stays at least one display refresh, so that every step of an animation
-// (each flash of a signal, on and off) reaches the pupil's eyes.
+// Brings the window up to date with the model, composing only the rows
+// changed since the picture shown last.
 void SdlHost::show(const Screen& screen) {
   if (shown_ && screen.version() == shownVersion_) return;
-  for (std::uint64_t t = now(); shown_ && t < lastShownAt_ + holdTicks_; t = now())
-    waitForEvents(millisecondsUntil(lastShownAt_ + holdTicks_, t));
-  composeColors(screen, colors_.data());
-  hostPixels(colors_.data(), kXrgb8888, picture_.data());
+  const Screen::ChangedRows rows = shown_ ? screen.changedSince(shownVersion_) : Screen::ChangedRows{1, kTextRows};
+  composeColorRows(screen, rows, colors_.data());
+  hostPixelRows(colors_.data(), kXrgb8888, picture_.data(), rows);
   shown_ = true;
   shownVersion_ = screen.version();
   upload();

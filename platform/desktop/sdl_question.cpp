@@ -28,7 +28,6 @@ bool SdlHost::askToResume() {
 void SdlHost::askToLeave() {
   if (waitingFor_ == WaitKind::Farewell || leaveWithoutAsking_ || resuming_) finish(0);
   if (question_) return;
-
   ask(*leaveTexts_, LeaveQuestion());
 }
 

@@ -47,6 +47,10 @@ namespace {
 
 constexpr const char* kWindowTitle = "エイズと免疫 — MORVALIX";
 
+// A lesson held up for longer than this starts its time again from now
+// instead of racing to catch up.
+constexpr double kMostBehindMilliseconds = 1000.0;
+
 // How long a key that may yield a character waits for its text before it is
 // taken as a key without one. Without an input method the text follows the
 // key press at once; this only matters for a last key that yields nothing
@@ -119,6 +123,7 @@ SdlHost::SdlHost(SdlSession& sdl, bool fullscreen, int windowW, int windowH, Pix
       screenSize_(screen) {
   updateRefresh();
   uploadStrip();
+  deadline_ = now();
 }
 
 // --- the lesson's calls -------------------------------------------------------
@@ -135,6 +140,8 @@ void SdlHost::awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) {
     waitForEvents(idleTimeout());
   }
   waitingFor_.reset();
+  // The lesson's time goes on from the key.
+  deadline_ = now();
 }
 
 void SdlHost::pumpKeys(KeyBuffer& keys) {
@@ -142,11 +149,31 @@ void SdlHost::pumpKeys(KeyBuffer& keys) {
   deliver(keys);
 }
 
+// The pauses are the lesson's clock: each one ends its length after the
+// end of the one before (or after the key that started the drawing),
+// however long drawing and showing took in between. A lesson behind its
+// time does not wait, and shows a picture only once a refresh: the
+// pictures in between are never composed, and the latest is shown.
 void SdlHost::pause(const Screen& screen, int counts) {
   screen_ = &screen;
-  show(screen);
-  const std::uint64_t end = now() + ticks(counts * kMillisecondsPerCount);
-  for (std::uint64_t t = now(); t < end; t = now()) waitForEvents(millisecondsUntil(end, t));
+  const std::uint64_t t = now();
+  const std::uint64_t length = ticks(counts * kMillisecondsPerCount);
+  const std::uint64_t mostBehind = ticks(kMostBehindMilliseconds);
+  // Held up for long (a machine that slept), the lesson goes on from now.
+  if (deadline_ + mostBehind < t) deadline_ = t - mostBehind;
+  deadline_ = std::min(deadline_, t) + length;
+  if (t < deadline_) {
+    // The picture before stays at least one refresh, so that every step
+    // of an animation (each flash of a signal, on and off) reaches the
+    // pupil's eyes; that time is taken from this pause, not added to it.
+    const std::uint64_t held = std::min(lastShownAt_ + holdTicks_, deadline_);
+    if (shown_ && screen.version() != shownVersion_)
+      for (std::uint64_t at = now(); at < held; at = now()) waitForEvents(millisecondsUntil(held, at));
+    show(screen);
+    for (std::uint64_t at = now(); at < deadline_; at = now()) waitForEvents(millisecondsUntil(deadline_, at));
+  } else if (t >= lastShownAt_ + holdTicks_) {
+    show(screen);
+  }
   drainEvents();
 }
 

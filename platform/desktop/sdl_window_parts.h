@@ -167,6 +167,8 @@ class SdlHost final : public Host {
   SDL_Keycode hostKeyHeld_ = SDLK_UNKNOWN;
   std::uint64_t holdTicks_ = 0;
   std::uint64_t lastShownAt_ = 0;
+  // When the pause under way ends, on the lesson's own time.
+  std::uint64_t deadline_ = 0;
   std::uint64_t shownVersion_ = 0;
   bool shown_ = false;
   int restoreW_;
