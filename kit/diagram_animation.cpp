@@ -11,6 +11,7 @@
 #include "content/diagram_steps.h"
 #include "kit/print_picture.h"
 #include "lesson/diagram_session.h"
+#include "replay/scripted_host.h"
 
 namespace morvalix {
 
@@ -22,27 +23,17 @@ constexpr int kYWaitCentiseconds = 300;
 // lesson's shortest pause (20 counts) is just above that.
 constexpr int kShortestDelay = 2;
 
-class SteadyHost final : public Host {
- public:
-  explicit SteadyHost(const std::function<void(const Screen&, const DiagramStep&)>& onStep) : onStep_(onStep) {}
-  void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
-    const bool y = kind == WaitKind::Y;
-    onStep_(screen, DiagramStep{y ? DiagramStep::Kind::Y : DiagramStep::Kind::Key, 0});
-    keys.push(y ? Key{U'y'} : kSpaceKey);
-  }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen& screen, int counts) override {
-    onStep_(screen, DiagramStep{DiagramStep::Kind::Pause, counts});
-  }
-
- private:
-  const std::function<void(const Screen&, const DiagramStep&)>& onStep_;
-};
-
 }  // namespace
 
 void playDiagramSteadily(DiagramId id, const std::function<void(const Screen&, const DiagramStep&)>& onStep) {
-  SteadyHost host(onStep);
+  // The space bar at every key wait, "y" at every wait for Y.
+  ScriptedHost host(
+      [&](const Screen& screen, WaitKind kind) {
+        const bool y = kind == WaitKind::Y;
+        onStep(screen, DiagramStep{y ? DiagramStep::Kind::Y : DiagramStep::Kind::Key, 0});
+        return std::u32string(1, y ? Key{U'y'} : kSpaceKey);
+      },
+      [&](const Screen& screen, int counts) { onStep(screen, DiagramStep{DiagramStep::Kind::Pause, counts}); });
   Screen screen(host);
   LessonDiagrams diagrams;
   runDiagramSession(screen, diagrams, id);

@@ -14,6 +14,7 @@
 #include "display/host.h"
 #include "display/screen.h"
 #include "display/text.h"
+#include "replay/scripted_host.h"
 #include "support/glyph_art.h"
 
 namespace morvalix {
@@ -21,11 +22,9 @@ namespace {
 
 // A host that never has keys and shows nothing: composition needs only the
 // model.
-class StillHost : public Host {
+class StillHost : public ScriptedHost {
  public:
-  void awaitKey(const Screen&, KeyBuffer&, WaitKind) override { throw SessionEnded{}; }
-  void pumpKeys(KeyBuffer&) override {}
-  void pause(const Screen&, int) override {}
+  StillHost() : ScriptedHost([](const Screen&, WaitKind) { return std::u32string(); }) {}
 };
 
 using Rgb = std::array<std::uint8_t, 3>;
