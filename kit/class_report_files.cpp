@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "io/input_file.h"
 #include "io/output_file.h"
 
 namespace morvalix {
@@ -18,36 +19,19 @@ namespace fs = std::filesystem;
 namespace {
 
 // Reads one input through a small buffer, up to the limit.
-bool readInput(const std::string& path, std::string& text, std::string& error) {
-  const std::string name = path == "-" ? "standard input" : path;
-  auto failed = [&](const std::string& reason) {
-    error = "cannot read " + name + ": " + reason;
-    return false;
-  };
-  const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return failed(std::strerror(errno));
-  struct Closer {
-    int fd;
-    bool owned;
-    ~Closer() {
-      if (owned) ::close(fd);
-    }
-  } closer{fd, !standardInput};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return failed(std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return failed("it is a folder");
-  char buffer[64 * 1024];
-  while (text.size() <= kClassInputLimit) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return failed(std::strerror(errno));
-    }
-    if (got == 0) return true;
-    text.append(buffer, static_cast<std::size_t>(got));
+bool readClassInput(const std::string& path, std::string& text, std::string& error) {
+  std::string reason;
+  switch (readInput(path, kClassInputLimit, text, reason)) {
+    case InputRead::Whole:
+      return true;
+    case InputRead::TooLong:
+      reason = "it is longer than the limit of 16 MiB";
+      break;
+    case InputRead::Failed:
+      break;
   }
-  return failed("it is longer than the limit of 16 MiB");
+  error = "cannot read " + inputName(path) + ": " + reason;
+  return false;
 }
 
 }  // namespace
@@ -65,7 +49,7 @@ bool writeClassReport(const std::string& dir, const std::vector<std::string>& in
   // Everything is read before anything is written.
   for (const std::string& input : inputs) {
     std::string text;
-    if (!readInput(input, text, error)) return false;
+    if (!readClassInput(input, text, error)) return false;
     readResultInput(text, input == "-" ? "standard input" : input, results);
   }
 

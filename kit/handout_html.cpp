@@ -8,37 +8,15 @@
 
 #include "content/notes.h"
 #include "kit/handout_page_parts.h"
+
+#include "report/html_text.h"
 #include "kit/print_picture.h"
 #include "lesson/diagram_session.h"
 
 namespace morvalix::handout_html {
 
-std::string escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+
+std::string escape(std::string_view text) { return htmlText(text); }
 
 std::string altText(const std::string& layer) {
   std::string out;

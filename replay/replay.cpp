@@ -15,12 +15,14 @@
 #include "diagrams/diagrams.h"
 #include "display/compose.h"
 #include "display/text.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 #include "io/png_writer.h"
 #include "lesson/diagram_session.h"
 #include "lesson/driver.h"
 #include "lesson/lesson_result.h"
 #include "lesson/notes_on_screen.h"
+#include "platform/common/json_text.h"
 #include "replay/scripted_host.h"
 #include "lesson/frame_start.h"
 
@@ -75,28 +77,6 @@ ReplayOutcome replayDiagram(DiagramId diagram, std::vector<Key> keys, const Wait
     runDiagramSession(screen, diagrams, diagram, state);
   });
 }
-
-namespace {
-
-void appendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-}  // namespace
 
 std::string_view waitKindName(WaitKind kind) {
   switch (kind) {
@@ -167,49 +147,21 @@ int fail(const std::string& message) {
   return 2;
 }
 
-std::string keysName(const std::string& path) { return path == "-" ? "standard input" : path; }
-
 // Reads KEYS through one small buffer, so that memory stays near the limit
 // whatever the source: a file, a pipe that never ends, a device.
 bool readKeysText(const std::string& path, std::string& text, std::string& error) {
-  auto failed = [&](const std::string& reason) {
-    error = "cannot read the keys from ";
-    error += keysName(path);
-    error += ": ";
-    error += reason;
-    return false;
-  };
-  const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return failed(std::strerror(errno));
-  struct Closer {
-    int fd;
-    bool owned;
-    ~Closer() {
-      if (owned) ::close(fd);
-    }
-  } closer{fd, !standardInput};
-
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return failed(std::strerror(errno));
-  if (S_ISDIR(info.st_mode)) return failed("it is a folder");
-  if (S_ISREG(info.st_mode) && info.st_size >= 0) {
-    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), kKeysLimit) + 1);
+  std::string reason;
+  switch (readInput(path, kKeysLimit, text, reason)) {
+    case InputRead::Whole:
+      return true;
+    case InputRead::TooLong:
+      error = "the keys in " + inputName(path) + " are longer than the limit of 4 MiB (" + std::to_string(kKeysLimit) +
+              " bytes)";
+      return false;
+    case InputRead::Failed:
+      break;
   }
-  char buffer[64 * 1024];
-  while (text.size() <= kKeysLimit) {
-    const std::size_t room = std::min(sizeof buffer, kKeysLimit + 1 - text.size());
-    const ssize_t got = ::read(fd, buffer, room);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return failed(std::strerror(errno));
-    }
-    if (got == 0) return true;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  error = "the keys in ";
-  error += keysName(path);
-  error += " are longer than the limit of 4 MiB (" + std::to_string(kKeysLimit) + " bytes)";
+  error = "cannot read the keys from " + inputName(path) + ": " + reason;
   return false;
 }
 
@@ -272,7 +224,7 @@ int runReplay(const ReplayOptions& options) {
     std::string text;
     if (!readKeysText(options.keysPath, text, error)) return fail(error);
     auto parsed = parseKeys(text);
-    if (!parsed) return fail("the keys in " + keysName(options.keysPath) + " are not UTF-8 text");
+    if (!parsed) return fail("the keys in " + inputName(options.keysPath) + " are not UTF-8 text");
     keys = std::move(*parsed);
   }
 

@@ -1,5 +1,7 @@
 #include "report/class_report_page.h"
 
+#include "report/html_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,28 +11,8 @@ namespace morvalix {
 
 namespace {
 
-std::string escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
+std::string escape(std::string_view text) { return htmlText(text); }
+
 
 std::string percent(int part, int whole) {
   if (whole == 0) return "0%";

@@ -30,6 +30,7 @@
 #include "display/screen.h"
 #include "display/text.h"
 #include "platform/common/content_version.h"
+#include "platform/common/json_text.h"
 #include "platform/common/key_translation.h"
 #include "platform/common/keys_text.h"
 #include "platform/common/progress.h"
@@ -275,23 +276,6 @@ class WebHost final : public Host {
 // platform's reports read it between the lesson's steps.
 const LessonState* gLessonState = nullptr;
 
-void appendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
 
 // A typed number as the pupil typed it: "3", "64.9", "120".
 std::string typedText(double typed) {

@@ -11,19 +11,11 @@ const { test, before, after } = require('node:test');
 const support = require('./support.cjs');
 
 let browser;
-let closing = false;
 before(async () => {
-  browser = await support.launch();
-  browser.on('disconnected', () => {
-    if (closing) return;
-    console.error('Chromium went away during the test; its last lines:');
-    for (const line of support.browserLog) console.error(`  ${line}`);
-    process.exit(1);
-  });
+  browser = await support.launchWatched();
 });
 after(async () => {
-  closing = true;
-  if (browser) await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+  await support.closeWatched(browser);
 });
 
 const NAMES = /white-blood-cells, immune-response, hiv, progression/;

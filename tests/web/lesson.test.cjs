@@ -11,22 +11,11 @@ const support = require('./support.cjs');
 const source = support.env('MORVALIX_SOURCE');
 let browser;
 
-let closing = false;
 before(async () => {
-  browser = await support.launch();
-  // A browser that goes away mid-test fails the run at once: the steps
-  // waiting on it would otherwise hang until CTest's time-out.
-  browser.on('disconnected', () => {
-    if (closing) return;
-    console.error('Chromium went away during the test; its last lines:');
-    for (const line of support.browserLog) console.error(`  ${line}`);
-    process.exit(1);
-  });
+  browser = await support.launchWatched();
 });
 after(async () => {
-  closing = true;
-  // A browser that has gone away must not hold the run up.
-  if (browser) await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+  await support.closeWatched(browser);
 });
 
 // A key of a KEYS file pressed on the keyboard. Characters that a US

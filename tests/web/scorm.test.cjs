@@ -41,7 +41,6 @@ let browser;
 let server;
 let base;
 let scoDir;
-let closing = false;
 before(async () => {
   // The package as a platform unpacks it.
   scoDir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvalix-scorm-'));
@@ -67,17 +66,10 @@ before(async () => {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   base = `http://127.0.0.1:${server.address().port}`;
-  browser = await support.launch();
-  browser.on('disconnected', () => {
-    if (closing) return;
-    console.error('Chromium went away during the test; its last lines:');
-    for (const line of support.browserLog) console.error(`  ${line}`);
-    process.exit(1);
-  });
+  browser = await support.launchWatched();
 });
 after(async () => {
-  closing = true;
-  if (browser) await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+  await support.closeWatched(browser);
   if (server) server.close();
   if (scoDir) fs.rmSync(scoDir, { recursive: true, force: true });
 });

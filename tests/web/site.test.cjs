@@ -16,19 +16,11 @@ const support = require('./support.cjs');
 
 const source = support.env('MORVALIX_SOURCE');
 let browser;
-let closing = false;
 before(async () => {
-  browser = await support.launch();
-  browser.on('disconnected', () => {
-    if (closing) return;
-    console.error('Chromium went away during the test; its last lines:');
-    for (const line of support.browserLog) console.error(`  ${line}`);
-    process.exit(1);
-  });
+  browser = await support.launchWatched();
 });
 after(async () => {
-  closing = true;
-  if (browser) await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+  await support.closeWatched(browser);
 });
 
 const DAY = 24 * 60 * 60 * 1000;

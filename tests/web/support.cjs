@@ -160,6 +160,27 @@ function launch() {
   });
 }
 
+// Chromium for the tests of one file: a browser that goes away mid-test
+// fails the run at once (the steps waiting on it would otherwise hang until
+// CTest's time-out) and prints the browser's last lines; closing it never
+// holds the run up, whatever state it is in.
+const closingBrowsers = new WeakSet();
+async function launchWatched() {
+  const browser = await launch();
+  browser.on('disconnected', () => {
+    if (closingBrowsers.has(browser)) return;
+    console.error('Chromium went away during the test; its last lines:');
+    for (const line of browserLog) console.error(`  ${line}`);
+    process.exit(1);
+  });
+  return browser;
+}
+async function closeWatched(browser) {
+  if (!browser) return;
+  closingBrowsers.add(browser);
+  await Promise.race([browser.close(), new Promise((resolve) => setTimeout(resolve, 10000))]);
+}
+
 const pageUrl = (fragment = '') => `file://${path.resolve(env('MORVALIX_PAGE'))}${fragment}`;
 
 // Watches a page for errors: `failed` rejects at the first page error, wasm
@@ -321,6 +342,8 @@ module.exports = {
   decodePng,
   sha256,
   launch,
+  launchWatched,
+  closeWatched,
   browserLog,
   pageUrl,
   watch,
