@@ -18,6 +18,7 @@
 #include "content/notes.h"
 #include "kit/diagram_animation.h"
 #include "kit/print_picture.h"
+#include "support/expected_html.h"
 #include "support/picture_files.h"
 
 namespace morvalix {
@@ -26,18 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::TestFolder;
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '\'') out += "&#39;";
-    else out += c;
-  }
-  return out;
-}
+using test_support::escaped;
 
 bool isQuestion(const Frame& frame) {
   return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;

@@ -13,6 +13,7 @@
 #include "lesson/diagram_session.h"
 #include "replay/replay.h"
 #include "support/lesson_pupil.h"
+#include "support/expected_html.h"
 #include "support/picture_files.h"
 #include "support/frame_texts.h"
 
@@ -22,18 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::TestFolder;
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else if (c == '\'') out += "&#39;";
-    else out += c;
-  }
-  return out;
-}
+using test_support::escaped;
 
 // The values of every `attribute="..."` of the page, in order.
 std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
