@@ -12,11 +12,22 @@ var MorvalixPage = (function () {
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(WIDTH, HEIGHT);
+  // Where the page shows the picture between whole factors, canvas#screen
+  // holds it drawn at the next whole factor (each pixel of the picture a
+  // square of whole canvas pixels), which the browser reduces smoothly to
+  // the size shown; the lesson's 640 x 400 pixels are put here first.
+  var picture = document.createElement('canvas');
+  picture.width = WIDTH;
+  picture.height = HEIGHT;
+  var pictureContext = picture.getContext('2d', { alpha: false });
+  var drawnFactor = 1;
   var textMirror = document.getElementById('text');
   var keypad = document.getElementById('keypad');
   var keypadButton = document.getElementById('keypad-toggle');
   var fullscreenButton = document.getElementById('fullscreen');
   var copyButton = document.getElementById('copy');
+  var readButton = document.getElementById('read');
+  var announcementRegion = document.getElementById('announcement');
   var failureBox = document.getElementById('failure');
   var failed = false;
   // The script runs: the line for a page whose script was stopped goes.
@@ -192,7 +203,28 @@ var MorvalixPage = (function () {
   // --- the picture --------------------------------------------------------
   function put(pointer) {
     image.data.set(HEAPU8.subarray(pointer, pointer + WIDTH * HEIGHT * 4));
-    context.putImageData(image, 0, 0);
+    draw();
+  }
+
+  // The last picture (`image`) onto canvas#screen, pixel for pixel or
+  // enlarged by whole factors without smoothing.
+  function draw() {
+    if (drawnFactor === 1) {
+      context.putImageData(image, 0, 0);
+      return;
+    }
+    pictureContext.putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  }
+
+  function drawAt(factor) {
+    if (factor === drawnFactor) return;
+    drawnFactor = factor;
+    // A new size clears the canvas: the picture is drawn again.
+    canvas.width = WIDTH * factor;
+    canvas.height = HEIGHT * factor;
+    draw();
   }
 
   // The picture goes to the canvas inside the next animation frame: one
@@ -232,25 +264,30 @@ var MorvalixPage = (function () {
   }
 
   // --- the picture's size and place ---------------------------------------
-  // The largest whole factor that fits, counted in device pixels, so that
-  // every pixel of the picture is a square of whole device pixels; smaller
-  // than the picture itself, a smoothed reduction.
+  // The rule is the lesson's own, platform/common/window_fit.cpp's
+  // pageScale beside the window's: the largest whole factor that fits,
+  // counted in device pixels, so that every pixel of the picture is a
+  // square of whole device pixels; where that is 1 (a Chromebook's
+  // 1366 x 768) or leaves a phone's picture tiny, and a quarter more fits,
+  // the largest size that fits, drawn at the next whole factor and reduced
+  // smoothly; smaller than the picture itself, a smoothed reduction. It is
+  // asked of the wasm, which answers once the runtime has started: until
+  // then nothing is fitted (nothing is drawn either).
   var stage = document.getElementById('stage');
   var bar = document.getElementById('bar');
   var GAP = 12;
-  // A deliberate difference from the window: where the whole factor leaves
-  // the picture narrower than this many CSS pixels (a phone, whose dense
-  // screen fits 640 device pixels into a third of its width) although a
-  // quarter more would fit, the picture fills the space, smoothed: sharp
-  // but tiny letters help nobody there.
-  var SMALL_PICTURE = 480;
+  var fitReady = false;
 
+  // The scale and the whole factor the picture is drawn at, in an area of
+  // widthCss x heightCss CSS pixels.
+  function fitIn(widthCss, heightCss, ratio) {
+    return {
+      scale: Module['_mvx_page_scale'](widthCss, heightCss, ratio),
+      drawnFactor: Module['_mvx_page_drawn_factor'](widthCss, heightCss, ratio),
+    };
+  }
   function scaleFor(widthCss, heightCss, ratio) {
-    var fit = Math.min((widthCss * ratio) / WIDTH, (heightCss * ratio) / HEIGHT);
-    if (fit < 1) return fit;
-    var whole = Math.floor(fit);
-    if ((whole * WIDTH) / ratio < SMALL_PICTURE && fit >= whole * 1.25) return fit;
-    return whole;
+    return fitIn(widthCss, heightCss, ratio).scale;
   }
 
   // Whole device pixels, as CSS pixels.
@@ -275,7 +312,8 @@ var MorvalixPage = (function () {
     }
     var areaWidth = width - (padWidth ? padWidth + GAP : 0);
     var areaHeight = height - (padHeight ? padHeight + GAP : 0);
-    var scale = scaleFor(areaWidth, areaHeight, ratio);
+    var fitted = fitIn(areaWidth, areaHeight, ratio);
+    var scale = fitted.scale;
     var deviceWidth = Math.round(WIDTH * scale);
     var deviceHeight = Math.round(HEIGHT * scale);
     var picture = { left: 0, top: 0, width: deviceWidth / ratio, height: deviceHeight / ratio };
@@ -304,7 +342,7 @@ var MorvalixPage = (function () {
       right: Math.max.apply(null, boxes.map(function (b) { return b.left + b.width; })),
       bottom: Math.max.apply(null, boxes.map(function (b) { return b.top + b.height; })),
     };
-    return { scale: scale, picture: picture, pad: pad, group: group };
+    return { scale: scale, drawnFactor: fitted.drawnFactor, picture: picture, pad: pad, group: group };
   }
 
   // The least room the panel area takes beside the picture (a width) or
@@ -322,6 +360,7 @@ var MorvalixPage = (function () {
   }
 
   function fit() {
+    if (!fitReady) return;
     var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth;
     var height = window.innerHeight - bar.offsetHeight;
@@ -377,6 +416,7 @@ var MorvalixPage = (function () {
     canvas.style.height = layout.picture.height + 'px';
     canvas.style.left = layout.picture.left + 'px';
     canvas.style.top = layout.picture.top + 'px';
+    drawAt(layout.drawnFactor);
     canvas.classList.toggle('smoothed', layout.scale !== Math.floor(layout.scale));
     canvas.setAttribute('data-scale', String(layout.scale));
     stage.style.height = height + 'px';
@@ -398,6 +438,12 @@ var MorvalixPage = (function () {
   }
   window.addEventListener('resize', fit);
   watchRatio();
+  var beforeRuntime = Module['onRuntimeInitialized'];
+  Module['onRuntimeInitialized'] = function () {
+    fitReady = true;
+    fit();
+    if (beforeRuntime) beforeRuntime();
+  };
 
   // --- the panel area -------------------------------------------------------
   // One area, #panels, for everything that stands beside the lesson's
@@ -547,6 +593,31 @@ var MorvalixPage = (function () {
     event.clipboardData.setData('text/plain', layerText.slice(at(range.startContainer, range.startOffset),
                                                               at(range.endContainer, range.endOffset)));
     event.preventDefault();
+  });
+
+  // --- what a screen reader hears -------------------------------------------
+  // At every key wait web_host.cpp hands over what changed on the screen
+  // since the wait before (lesson/announcement.h), one part a line, and the
+  // screen's whole text: #announcement, a polite live region before the
+  // panel of notes, says the parts, one paragraph each; the button
+  // 「画面の文字を読む」 puts the whole text there. The hidden text (#text) is
+  // for copying only and stays out of the screen reader's way.
+  var screenReading = '';
+  function say(text) {
+    while (announcementRegion.firstChild) announcementRegion.removeChild(announcementRegion.firstChild);
+    text.split('\n').forEach(function (line) {
+      var p = document.createElement('p');
+      p.textContent = line;
+      announcementRegion.appendChild(p);
+    });
+  }
+  function announce(said, reading) {
+    screenReading = reading;
+    say(said);
+  }
+  readButton.addEventListener('click', function () {
+    if (screenReading) say(screenReading);
+    canvas.focus({ preventScroll: true });
   });
 
   // --- the pupil's progress -------------------------------------------------
@@ -819,6 +890,7 @@ var MorvalixPage = (function () {
     waitForKey: waitForKey,
     nextKey: nextKey,
     waiting: waiting,
+    announce: announce,
     notes: showNotes,
     noteHeading: setNoteHeading,
     panels: panels,
