@@ -38,7 +38,7 @@ PageScale pageScale(double widthCss, double heightCss, double ratio) {
   const double whole = std::floor(fit);
   const bool small = whole == 1 || whole * kPageWidth / ratio < kSmallPictureCss;
   if (small && fit >= whole * kWorthEnlarging) return PageScale{fit, static_cast<int>(whole) + 1};
-  return PageScale{whole, static_cast<int>(whole)};
+  return PageScale{whole, 1};
 }
 
 int fittingScale(int usableW, int usableH) {

@@ -58,8 +58,8 @@ PixelSize boundedWindowSize(PixelSize wanted, PixelSize screen);
 // CSS pixels at a device pixel ratio (counted in device pixels, so that a
 // whole factor gives every pixel of the picture a square of whole device
 // pixels), and at which whole factor it draws the picture for that.
-//   - The largest whole factor that fits, drawn at that factor: every pixel
-//     sharp and square.
+//   - The largest whole factor that fits, the picture drawn as it is and
+//     enlarged by the browser pixel for pixel: every pixel sharp and square.
 //   - Where that factor is 1, or leaves the picture narrower than
 //     kSmallPictureCss (a phone, whose dense screen fits 640 device pixels
 //     into a third of its width), and the area holds at least a quarter
@@ -74,7 +74,7 @@ PixelSize boundedWindowSize(PixelSize wanted, PixelSize screen);
 // size.
 struct PageScale {
   double scale = 1;      // device pixels for one pixel of the picture
-  int drawnFactor = 1;   // the whole factor the picture is drawn at
+  int drawnFactor = 1;   // the whole factor the canvas holds the picture at
   friend bool operator==(const PageScale&, const PageScale&) = default;
 };
 inline constexpr double kWorthEnlarging = 1.25;
