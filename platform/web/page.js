@@ -479,11 +479,16 @@ var MorvalixPage = (function () {
       section.hidden = !shown;
     },
   };
-  panelArea.addEventListener('focusin', function () {
-    canvas.focus({ preventScroll: true });
+  // A section's own controls (the results' heading, name field and buttons)
+  // keep the focus they are given; anywhere else in the area gives it back.
+  function panelControl(target) {
+    return !!(target && target.closest && target.closest('input, textarea, select, button, [tabindex]'));
+  }
+  panelArea.addEventListener('focusin', function (event) {
+    if (!panelControl(event.target)) canvas.focus({ preventScroll: true });
   });
-  panelArea.addEventListener('pointerup', function () {
-    canvas.focus({ preventScroll: true });
+  panelArea.addEventListener('pointerup', function (event) {
+    if (!panelControl(event.target)) canvas.focus({ preventScroll: true });
   });
 
   // --- the notes of today's facts (#note) ------------------------------------
