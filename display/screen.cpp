@@ -229,7 +229,10 @@ Key Screen::takeKey(WaitKind kind) {
   return *keys_.pop();
 }
 
-Key Screen::waitKey(WaitKind kind) { return takeKey(kind); }
+Key Screen::waitKey(WaitKind kind) {
+  beginKeyWait();
+  return takeKey(kind);
+}
 
 std::string Screen::pollKey() {
   host_.pumpKeys(keys_);

@@ -103,6 +103,12 @@ class Screen {
   void pause(int counts);
   KeyBuffer& keys() { return keys_; }
   const KeyBuffer& keys() const { return keys_; }
+  // The key waits begun so far: each single-key wait and each wait for "y"
+  // or "Y" (display/waits.h) counts once, however many keys it takes and
+  // whether or not a key was typed ahead; a line entry counts none. A host
+  // tells a diagram's steps by it (lesson/announcement.h).
+  int keyWaitsBegun() const { return keyWaitsBegun_; }
+  void beginKeyWait() { ++keyWaitsBegun_; }
 
   // --- the lesson's one random sequence -----------------------------------
   double random();
@@ -206,6 +212,7 @@ class Screen {
   std::array<std::uint64_t, kTextRows> rowVersions_{};
   int markedTop_ = kPageHeight;
   int markedBottom_ = -1;
+  int keyWaitsBegun_ = 0;
 };
 
 // The text layer as text, for the replay's transcript and the clipboard.

@@ -7,6 +7,7 @@ namespace morvalix {
 void waitAnyKey(Screen& screen) { (void)screen.waitKey(); }
 
 void waitForY(Screen& screen) {
+  screen.beginKeyWait();
   for (;;) {
     const std::string key = screen.pollKey();
     screen.locate(23, 1);

@@ -6,6 +6,7 @@ namespace morvalix {
 
 void playDiagram(Screen& screen, LessonState& state, DiagramBinding& diagrams, DiagramId id) {
   state.diagramShown = id;
+  state.keyWaitsBeforeDiagram = screen.keyWaitsBegun();
   diagrams.play(id, screen);
   state.diagramShown.reset();
 }

@@ -33,8 +33,10 @@ struct LessonState {
   // The frame whose screen is up: `currentFrame`, or the retry frame whose
   // screen is shown under that number.
   int frameShown = 0;
-  // The diagram playing, if one is.
+  // The diagram playing, if one is, and the screen's key waits begun before
+  // it began (Screen::keyWaitsBegun): the diagram's step is the count since.
   std::optional<DiagramId> diagramShown;
+  int keyWaitsBeforeDiagram = 0;
   // The passes begun so far: 1 during the first walk over the script.
   int passes = 0;
   // Per frame number: the number typed at the question's first

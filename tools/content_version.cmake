@@ -11,9 +11,10 @@
 # The file is rewritten only when the version changes.
 file(GLOB SOURCES ${ROOT}/display/*.cpp ${ROOT}/display/*.h ${ROOT}/lesson/*.cpp ${ROOT}/lesson/*.h
      ${ROOT}/content/*.cpp ${ROOT}/content/*.h ${ROOT}/diagrams/*.cpp ${ROOT}/diagrams/*.h)
-# The notes of today's facts stand beside the screens, never on them: a new
-# note leaves the keys of a lesson replaying to the same screens.
-list(FILTER SOURCES EXCLUDE REGEX "/(content/notes|lesson/notes_on_screen)\\.(cpp|h)$")
+# The notes of today's facts stand beside the screens, never on them, and
+# what a screen reader announces is read from them: a new note or wording
+# leaves the keys of a lesson replaying to the same screens.
+list(FILTER SOURCES EXCLUDE REGEX "/(content/notes|lesson/notes_on_screen|lesson/announcement)\\.(cpp|h)$")
 list(SORT SOURCES)
 set(digest "")
 foreach(source IN LISTS SOURCES)

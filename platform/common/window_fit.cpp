@@ -1,15 +1,22 @@
 #include "platform/common/window_fit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "display/screen.h"
 
 namespace morvalix {
 
+double largestFactor(double w, double h) {
+  // Also for NaN: no room.
+  if (!(w > 0) || !(h > 0)) return 0;
+  return std::min(w / kPageWidth, h / kPageHeight);
+}
+
 PixelRect pictureRect(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
-  const int factor = std::min(w / kPageWidth, h / kPageHeight);
+  const int factor = static_cast<int>(std::floor(largestFactor(w, h)));
   int pw = kPageWidth * factor;
   int ph = kPageHeight * factor;
   if (factor < 1) {
@@ -22,6 +29,16 @@ PixelRect pictureRect(int w, int h) {
     }
   }
   return PixelRect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+PageScale pageScale(double widthCss, double heightCss, double ratio) {
+  if (!(ratio > 0)) ratio = 1;
+  const double fit = largestFactor(widthCss * ratio, heightCss * ratio);
+  if (fit < 1) return PageScale{fit, 1};
+  const double whole = std::floor(fit);
+  const bool small = whole == 1 || whole * kPageWidth / ratio < kSmallPictureCss;
+  if (small && fit >= whole * kWorthEnlarging) return PageScale{fit, static_cast<int>(whole) + 1};
+  return PageScale{whole, 1};
 }
 
 int fittingScale(int usableW, int usableH) {

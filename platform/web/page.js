@@ -12,11 +12,22 @@ var MorvalixPage = (function () {
   var canvas = document.getElementById('screen');
   var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(WIDTH, HEIGHT);
+  // Where the page shows the picture between whole factors, canvas#screen
+  // holds it drawn at the next whole factor (each pixel of the picture a
+  // square of whole canvas pixels), which the browser reduces smoothly to
+  // the size shown; the lesson's 640 x 400 pixels are put here first.
+  var enlarged = document.createElement('canvas');
+  enlarged.width = WIDTH;
+  enlarged.height = HEIGHT;
+  var enlargedContext = enlarged.getContext('2d', { alpha: false });
+  var drawnFactor = 1;
   var textMirror = document.getElementById('text');
   var keypad = document.getElementById('keypad');
   var keypadButton = document.getElementById('keypad-toggle');
   var fullscreenButton = document.getElementById('fullscreen');
   var copyButton = document.getElementById('copy');
+  var readButton = document.getElementById('read');
+  var announcementRegion = document.getElementById('announcement');
   var failureBox = document.getElementById('failure');
   var failed = false;
   // The script runs: the line for a page whose script was stopped goes.
@@ -234,11 +245,39 @@ var MorvalixPage = (function () {
     var from = bandTop * WIDTH * 4;
     var to = bandBottom * WIDTH * 4;
     image.data.set(HEAPU8.subarray(picture + from, picture + to), from);
-    context.putImageData(image, 0, 0, 0, bandTop, WIDTH, bandBottom - bandTop);
+    draw(bandTop, bandBottom);
     bandTop = HEIGHT;
     bandBottom = 0;
     ++clock.pictures;
     putInFrame = frameTime();
+  }
+
+  // The last picture (`image`) onto canvas#screen, pixel for pixel or
+  // enlarged by whole factors without smoothing.
+  // Only the pixel rows top to bottom - 1 are new (all of them without
+  // arguments).
+  function draw(top, bottom) {
+    if (top === undefined) {
+      top = 0;
+      bottom = HEIGHT;
+    }
+    if (drawnFactor === 1) {
+      context.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top);
+      return;
+    }
+    enlargedContext.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(enlarged, 0, top, WIDTH, bottom - top, 0, top * drawnFactor, canvas.width,
+      (bottom - top) * drawnFactor);
+  }
+
+  function drawAt(factor) {
+    if (factor === drawnFactor) return;
+    drawnFactor = factor;
+    // A new size clears the canvas: the picture is drawn again.
+    canvas.width = WIDTH * factor;
+    canvas.height = HEIGHT * factor;
+    draw();
   }
 
   function onFrame() {
@@ -311,25 +350,30 @@ var MorvalixPage = (function () {
   }
 
   // --- the picture's size and place ---------------------------------------
-  // The largest whole factor that fits, counted in device pixels, so that
-  // every pixel of the picture is a square of whole device pixels; smaller
-  // than the picture itself, a smoothed reduction.
+  // The rule is the lesson's own, platform/common/window_fit.cpp's
+  // pageScale beside the window's: the largest whole factor that fits,
+  // counted in device pixels, so that every pixel of the picture is a
+  // square of whole device pixels; where that is 1 (a Chromebook's
+  // 1366 x 768) or leaves a phone's picture tiny, and a quarter more fits,
+  // the largest size that fits, drawn at the next whole factor and reduced
+  // smoothly; smaller than the picture itself, a smoothed reduction. It is
+  // asked of the wasm, which answers once the runtime has started: until
+  // then nothing is fitted (nothing is drawn either).
   var stage = document.getElementById('stage');
   var bar = document.getElementById('bar');
   var GAP = 12;
-  // A deliberate difference from the window: where the whole factor leaves
-  // the picture narrower than this many CSS pixels (a phone, whose dense
-  // screen fits 640 device pixels into a third of its width) although a
-  // quarter more would fit, the picture fills the space, smoothed: sharp
-  // but tiny letters help nobody there.
-  var SMALL_PICTURE = 480;
+  var fitReady = false;
 
+  // The scale and the whole factor the picture is drawn at, in an area of
+  // widthCss x heightCss CSS pixels.
+  function fitIn(widthCss, heightCss, ratio) {
+    return {
+      scale: Module['_mvx_page_scale'](widthCss, heightCss, ratio),
+      drawnFactor: Module['_mvx_page_drawn_factor'](widthCss, heightCss, ratio),
+    };
+  }
   function scaleFor(widthCss, heightCss, ratio) {
-    var fit = Math.min((widthCss * ratio) / WIDTH, (heightCss * ratio) / HEIGHT);
-    if (fit < 1) return fit;
-    var whole = Math.floor(fit);
-    if ((whole * WIDTH) / ratio < SMALL_PICTURE && fit >= whole * 1.25) return fit;
-    return whole;
+    return fitIn(widthCss, heightCss, ratio).scale;
   }
 
   // Whole device pixels, as CSS pixels.
@@ -354,7 +398,8 @@ var MorvalixPage = (function () {
     }
     var areaWidth = width - (padWidth ? padWidth + GAP : 0);
     var areaHeight = height - (padHeight ? padHeight + GAP : 0);
-    var scale = scaleFor(areaWidth, areaHeight, ratio);
+    var fitted = fitIn(areaWidth, areaHeight, ratio);
+    var scale = fitted.scale;
     var deviceWidth = Math.round(WIDTH * scale);
     var deviceHeight = Math.round(HEIGHT * scale);
     var picture = { left: 0, top: 0, width: deviceWidth / ratio, height: deviceHeight / ratio };
@@ -383,7 +428,7 @@ var MorvalixPage = (function () {
       right: Math.max.apply(null, boxes.map(function (b) { return b.left + b.width; })),
       bottom: Math.max.apply(null, boxes.map(function (b) { return b.top + b.height; })),
     };
-    return { scale: scale, picture: picture, pad: pad, group: group };
+    return { scale: scale, drawnFactor: fitted.drawnFactor, picture: picture, pad: pad, group: group };
   }
 
   // The least room the panel area takes beside the picture (a width) or
@@ -401,6 +446,7 @@ var MorvalixPage = (function () {
   }
 
   function fit() {
+    if (!fitReady) return;
     var ratio = window.devicePixelRatio || 1;
     var width = document.documentElement.clientWidth;
     var height = window.innerHeight - bar.offsetHeight;
@@ -456,6 +502,7 @@ var MorvalixPage = (function () {
     canvas.style.height = layout.picture.height + 'px';
     canvas.style.left = layout.picture.left + 'px';
     canvas.style.top = layout.picture.top + 'px';
+    drawAt(layout.drawnFactor);
     canvas.classList.toggle('smoothed', layout.scale !== Math.floor(layout.scale));
     canvas.setAttribute('data-scale', String(layout.scale));
     stage.style.height = height + 'px';
@@ -477,6 +524,12 @@ var MorvalixPage = (function () {
   }
   window.addEventListener('resize', fit);
   watchRatio();
+  var beforeRuntime = Module['onRuntimeInitialized'];
+  Module['onRuntimeInitialized'] = function () {
+    fitReady = true;
+    fit();
+    if (beforeRuntime) beforeRuntime();
+  };
 
   // --- the panel area -------------------------------------------------------
   // One area, #panels, for everything that stands beside the lesson's
@@ -512,18 +565,16 @@ var MorvalixPage = (function () {
       section.hidden = !shown;
     },
   };
-  // A click or a focus in a section that only shows text (the notes) hands
-  // the focus back to the canvas, so that the next key steps the lesson; a
-  // section with controls of its own (the results, with its name field and
-  // buttons) keeps the focus it is given.
-  function showsTextOnly(target) {
-    return !(target && target.closest && target.closest('input, textarea, select, button, #results'));
+  // A section's own controls (the results' heading, name field and buttons)
+  // keep the focus they are given; anywhere else in the area gives it back.
+  function panelControl(target) {
+    return !!(target && target.closest && target.closest('input, textarea, select, button, [tabindex]'));
   }
   panelArea.addEventListener('focusin', function (event) {
-    if (showsTextOnly(event.target)) canvas.focus({ preventScroll: true });
+    if (!panelControl(event.target)) canvas.focus({ preventScroll: true });
   });
   panelArea.addEventListener('pointerup', function (event) {
-    if (showsTextOnly(event.target)) canvas.focus({ preventScroll: true });
+    if (!panelControl(event.target)) canvas.focus({ preventScroll: true });
   });
 
   // --- the notes of today's facts (#note) ------------------------------------
@@ -633,6 +684,31 @@ var MorvalixPage = (function () {
     event.clipboardData.setData('text/plain', layerText.slice(at(range.startContainer, range.startOffset),
                                                               at(range.endContainer, range.endOffset)));
     event.preventDefault();
+  });
+
+  // --- what a screen reader hears -------------------------------------------
+  // At every key wait web_host.cpp hands over what changed on the screen
+  // since the wait before (lesson/announcement.h), one part a line, and the
+  // screen's whole text: #announcement, a polite live region before the
+  // panel of notes, says the parts, one paragraph each; the button
+  // 「画面の文字を読む」 puts the whole text there. The hidden text (#text) is
+  // for copying only and stays out of the screen reader's way.
+  var screenReading = '';
+  function say(text) {
+    while (announcementRegion.firstChild) announcementRegion.removeChild(announcementRegion.firstChild);
+    text.split('\n').forEach(function (line) {
+      var p = document.createElement('p');
+      p.textContent = line;
+      announcementRegion.appendChild(p);
+    });
+  }
+  function announce(said, reading) {
+    screenReading = reading;
+    say(said);
+  }
+  readButton.addEventListener('click', function () {
+    if (screenReading) say(screenReading);
+    canvas.focus({ preventScroll: true });
   });
 
   // --- the pupil's progress -------------------------------------------------
@@ -908,6 +984,7 @@ var MorvalixPage = (function () {
     waitForKey: waitForKey,
     nextKey: nextKey,
     waiting: waiting,
+    announce: announce,
     notes: showNotes,
     noteHeading: setNoteHeading,
     panels: panels,

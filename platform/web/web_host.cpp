@@ -35,6 +35,8 @@
 #include "platform/common/keys_text.h"
 #include "platform/common/progress.h"
 #include "platform/common/pause_count.h"
+#include "platform/common/window_fit.h"
+#include "lesson/announcement.h"
 #include "lesson/diagram_session.h"
 #include "content/notes.h"
 #include "lesson/driver.h"
@@ -84,6 +86,11 @@ EM_JS(void, mvxWaiting, (const char* text, int waits, int farewell), {
   MorvalixPage.waiting(UTF8ToString(text), waits, farewell !== 0);
 });
 EM_JS(void, mvxBusy, (), { MorvalixPage.busy(); });
+// What the screen reader is to say at this wait and the screen's whole text
+// (lesson/announcement.h), each one part a line.
+EM_JS(void, mvxAnnounce, (const char* said, const char* reading), {
+  MorvalixPage.announce(UTF8ToString(said), UTF8ToString(reading));
+});
 // The notes of today's facts beside the screen: the start notice (before and
 // on the title screen) and the notes of the screen, one a line; either may
 // be empty.
@@ -166,9 +173,10 @@ class WebHost final : public Host {
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
     // The wait's own picture, exactly, on the canvas before the wait shows;
-    // then the screen's text, then the notes beside it: a screen reader
-    // reads them in that order.
+    // then what changed on the screen, then the notes beside it: a screen
+    // reader reads them in that order.
     hand(screen, true);
+    announce(screen, kind);
     mvxWaiting(textLayer(screen).c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
     showNotes();
     for (;;) {
@@ -232,6 +240,19 @@ class WebHost final : public Host {
   void finish() { mvxFinished(); }
 
  private:
+  static std::string lines(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : "\n") + part;
+    return out;
+  }
+
+  void announce(const Screen& screen, WaitKind kind) {
+    if (!state_) return;
+    WaitSeen now = waitSeen(screen, *state_, kind);
+    mvxAnnounce(lines(announcement(seen_ ? &*seen_ : nullptr, now)).c_str(), lines(screenReading(now)).c_str());
+    seen_ = std::move(now);
+  }
+
   void breatheIfDue(const Screen& screen, double now) {
     if (now < lastBreath_ + kRefreshMilliseconds) return;
     hand(screen, false);
@@ -263,6 +284,7 @@ class WebHost final : public Host {
   std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> pixels_;
   const ProgressHost* numbering_ = nullptr;
+  std::optional<WaitSeen> seen_;  // the last wait announced
   bool shown_ = false;
   std::uint64_t handedVersion_ = 0;
   // performance.now() at which the pause under way ends, on the lesson's
@@ -334,6 +356,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mvx_result_json(int elapsedSeconds) 
   }
   json += "]}";
   return json.c_str();
+}
+
+// How large the page shows the picture in an area of w x h CSS pixels at a
+// device pixel ratio, and the whole factor it draws it at (page.js fit()):
+// the rule of platform/common/window_fit.h.
+extern "C" EMSCRIPTEN_KEEPALIVE double mvx_page_scale(double w, double h, double ratio) {
+  return morvalix::pageScale(w, h, ratio).scale;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int mvx_page_drawn_factor(double w, double h, double ratio) {
+  return morvalix::pageScale(w, h, ratio).drawnFactor;
 }
 
 int main() {

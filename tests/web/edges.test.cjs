@@ -105,15 +105,15 @@ test('Tab and Shift+Tab reach the toolbar and, at the end, もう一度はじめ
     // During the lesson: Shift+Tab goes back through the toolbar, takes no
     // key from the lesson, and a line says where the keys go.
     const order = [];
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 0; i < 4; ++i) {
       await page.keyboard.press('Shift+Tab');
       order.push(await focused(page));
     }
-    assert.deepEqual(order, ['fullscreen', 'copy', 'keypad-toggle']);
+    assert.deepEqual(order, ['fullscreen', 'copy', 'read', 'keypad-toggle']);
     assert.equal(await page.locator('#keys-elsewhere').isVisible(), true, 'the page says where the keys go');
     // A digit on a button reaches no lesson.
     await page.keyboard.press('5');
-    for (let i = 0; i < 3; ++i) await page.keyboard.press('Tab');
+    for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
     assert.equal(await focused(page), 'screen');
     assert.equal(await page.locator('#keys-elsewhere').isVisible(), false);
     assert.equal(await page.getAttribute('#screen', 'data-waits'), '1', 'the keys on the toolbar stepped no wait');

@@ -136,7 +136,7 @@ describe('three engines', { concurrency: true }, () => {
           engine.run(() => {
             const canvas = document.getElementById('screen');
             const box = canvas.getBoundingClientRect();
-            return { scale: canvas.getAttribute('data-scale'), width: box.width, height: box.height };
+            return { scale: canvas.getAttribute('data-scale'), width: box.width, height: box.height, canvasWidth: canvas.width };
           });
         const fitted = (scale) =>
           engine.run((scale) => new Promise((resolve) => {
@@ -144,17 +144,30 @@ describe('three engines', { concurrency: true }, () => {
             const check = () => (canvas.getAttribute('data-scale') === scale ? resolve(true) : setTimeout(check, 10));
             check();
           }), scale);
-        // The bar above the picture takes 44 CSS pixels: 768 leaves room for
-        // 1 x 400, 1080 for 2 x 400.
+        // The bar above the picture takes 44 CSS pixels and the panel of
+        // notes at least 240 + 2 x 12 beside it: 1366 x 768 leaves the
+        // picture 1102 x 724, the largest size that fits there (drawn at 2 and
+        // reduced); 1920 x 1080 leaves room for 2 x 400.
         for (const c of [
-          { width: 1366, height: 768, scale: '1' },
-          { width: 1920, height: 1080, scale: '2' },
-          { width: 1366, height: 768, scale: '1' },
+          { width: 1366, height: 768, scale: 1102 / 640, canvasWidth: 1280 },
+          { width: 1920, height: 1080, scale: 2, canvasWidth: 640 },
+          { width: 1366, height: 768, scale: 1102 / 640, canvasWidth: 1280 },
         ]) {
           await step(engine.resize(c.width, c.height), 10000, 'a resize');
-          await step(fitted(c.scale), 5000, `the fit at ${c.width} x ${c.height}`);
+          await step(fitted(String(c.scale)), 5000, `the fit at ${c.width} x ${c.height}`);
           const now = await fit();
-          assert.deepEqual(now, { scale: c.scale, width: 640 * Number(c.scale), height: 400 * Number(c.scale) });
+          assert.deepEqual(now, {
+            scale: String(c.scale), width: Math.round(640 * c.scale), height: Math.round(400 * c.scale), canvasWidth: c.canvasWidth,
+          });
+        }
+        // The picture is still the title screen's, in every square of the
+        // enlarged canvas.
+        const reference = support.replay('', 'resize');
+        try {
+          await support.expectSeenAsReplay(assert, await seen(engine, 1), reference, reference.waits[0],
+                                           async () => Buffer.from(await engine.run(support.canvasPixelsInPage), 'base64'), 'copied');
+        } finally {
+          reference.cleanup();
         }
       });
 

@@ -197,15 +197,24 @@ test('a stretch played by taps on the keypad, in real time, equals the replay; l
   }
 });
 
-test('the picture takes the largest whole factor in device pixels; a phone and a reduction below 1 are smoothed', async () => {
+test('the picture takes the largest whole factor in device pixels, or the largest size where that is 1; a phone and a reduction below 1 are smoothed', async () => {
   // viewport, device pixel ratio, touch -> factor. The bar above the
   // picture takes 44 CSS pixels; the keypad takes its place beside or below.
-  // On the phone the whole factor 1 would leave the picture 213 CSS pixels
+  // Where the whole factor is 1 and a quarter more fits (a Chromebook's
+  // 1366 x 650, 1280 x 720, 1024 x 700, a 1280 x 800 tablet) the picture
+  // takes the largest size that fits, drawn at 2 and reduced smoothly. On
+  // the phone the whole factor 1 would leave the picture 213 CSS pixels
   // wide: it fills the width instead. The page is shown without the notes
   // of today's facts (#notes=off), whose panel takes room of its own
   // (notes.test.cjs).
   const cases = [
-    { width: 1366, height: 768, ratio: 1, touch: false, scale: 1 },
+    { width: 1366, height: 650, ratio: 1, touch: false, scale: 606 / 400 },
+    { width: 1366, height: 768, ratio: 1, touch: false, scale: 724 / 400 },
+    { width: 1280, height: 720, ratio: 1, touch: false, scale: 676 / 400 },
+    { width: 1024, height: 700, ratio: 1, touch: false, scale: 1024 / 640 },
+    // The keypad beside the picture leaves it 1280 - 300 - 12 wide.
+    { width: 1280, height: 800, ratio: 1, touch: true, scale: 968 / 640 },
+    { width: 700, height: 480, ratio: 1, touch: false, scale: 1 },
     { width: 1920, height: 1080, ratio: 1, touch: false, scale: 2 },
     { width: 1536, height: 864, ratio: 1.25, touch: false, scale: 2 },
     { width: 1280, height: 720, ratio: 1.5, touch: false, scale: 2 },
@@ -215,6 +224,7 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
     { width: 844, height: 390, ratio: 3, touch: true, scale: (346 * 3) / 400 },
     { width: 320, height: 480, ratio: 1, touch: true, scale: 0.5 },
   ];
+  const titleDigests = new Set();
   for (const c of cases) {
     const context = await browser.newContext({
       viewport: { width: c.width, height: c.height },
@@ -225,7 +235,7 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
     const page = await context.newPage();
     const { guard } = support.watch(page);
     await guard(page.goto(support.pageUrl('#instant&notes=off')));
-    await support.reach(page, guard, 1);
+    const seen = await support.reach(page, guard, 1);
     const fit = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
       const box = canvas.getBoundingClientRect();
@@ -237,6 +247,8 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
         deviceLeft: box.left * devicePixelRatio,
         deviceTop: box.top * devicePixelRatio,
         rendering: getComputedStyle(canvas).imageRendering,
+        canvasWidth: canvas.width,
+        canvasHeight: canvas.height,
         overlapsKeypad: pad.width > 0 && box.right > pad.left + 0.5 && box.bottom > pad.top + 0.5,
       };
     });
@@ -249,8 +261,23 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
     assert.ok(near(fit.deviceLeft, Math.round(fit.deviceLeft)), `${label}: on whole device pixels`);
     assert.ok(near(fit.deviceTop, Math.round(fit.deviceTop)), `${label}: on whole device pixels`);
     assert.equal(fit.rendering, Number.isInteger(c.scale) ? 'pixelated' : 'auto', label);
+    // The canvas holds the picture as it is at whole factors and below 1,
+    // drawn at the next whole factor between whole factors; every square of
+    // it one pixel of the title screen (support.seenInPage reads it so).
+    const drawn = Number.isInteger(c.scale) || c.scale < 1 ? 1 : Math.floor(c.scale) + 1;
+    assert.deepEqual([fit.canvasWidth, fit.canvasHeight], [640 * drawn, 400 * drawn], `${label}: the canvas's size`);
+    titleDigests.add(seen.digest);
     assert.equal(fit.overlapsKeypad, false, `${label}: the keypad leaves the picture free`);
     await context.close();
+  }
+  assert.equal(titleDigests.size, 1, 'the title screen is the same picture at every size');
+  const reference = support.replay('', 'fit');
+  try {
+    await support.expectSeenAsReplay(assert, { digest: [...titleDigests][0], text: support.textLayerOf(reference.waits[0]) },
+                                     reference, reference.waits[0],
+                                     () => Promise.reject(new Error("the title screen's picture differs from the replay's")));
+  } finally {
+    reference.cleanup();
   }
   // A change of the window's size fits the picture again, counting the
   // pixel ratio of the moment (a browser's zoom changes both). Emulation
@@ -262,7 +289,7 @@ test('the picture takes the largest whole factor in device pixels; a phone and a
   await guard(page.goto(support.pageUrl('#instant&notes=off')));
   await support.reach(page, guard, 1);
   const scale = () => page.getAttribute('#screen', 'data-scale');
-  assert.equal(await scale(), '1');
+  assert.equal(await scale(), String(724 / 400));
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1280, height: 768, deviceScaleFactor: 2, mobile: false });
   await guard(page.waitForFunction(() => document.getElementById('screen').getAttribute('data-scale') === '3'), 5000, 'a re-fit');

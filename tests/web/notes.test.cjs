@@ -223,7 +223,8 @@ test('the panel area stands beside the picture where the screen is wide, under i
   // viewport, device pixel ratio, touch -> where the panel goes and the
   // picture's factor (null: whatever fits, smoothed).
   const cases = [
-    { width: 1366, height: 768, ratio: 1, touch: false, side: 'beside', scale: 1 },
+    // 1366 - 240 - 2 x 12 beside the panel: the largest size that fits there.
+    { width: 1366, height: 768, ratio: 1, touch: false, side: 'beside', scale: 1102 / 640 },
     { width: 1920, height: 1080, ratio: 1, touch: false, side: 'beside', scale: 2 },
     { width: 1280, height: 720, ratio: 1.5, touch: false, side: 'beside', scale: 2 },
     { width: 1440, height: 900, ratio: 2, touch: false, side: 'beside', scale: 3 },

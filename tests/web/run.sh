@@ -69,9 +69,10 @@ export PUPPETEER_SKIP_DOWNLOAD=1
 tests=("$here/engines.test.cjs")
 # The page's own features (the keypad, the fit table, the site offline and
 # its updates, the address's edges, kept progress, results, SCORM, the notes beside
-# the screens, errors, hidden tabs) in Chromium, through playwright's device emulation.
+# the screens, what a screen reader hears, errors, hidden tabs) in Chromium,
+# through playwright's device emulation and its accessibility tree.
 [ -n "$chromium" ] && tests=("$here/lesson.test.cjs" "$here/site.test.cjs" "$here/edges.test.cjs"
                               "$here/progress.test.cjs" "$here/results.test.cjs" "$here/scorm.test.cjs" "$here/notes.test.cjs"
-                              "$here/clock.test.cjs"
+                              "$here/clock.test.cjs" "$here/reader.test.cjs"
                               "${tests[@]}")
 exec node --test "${tests[@]}"

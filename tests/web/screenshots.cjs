@@ -6,7 +6,11 @@ const fs = require('node:fs');
 const path = require('node:path');
 const support = require('./support.cjs');
 
+// A Chromebook's 1366 x 768 leaves the page about 1366 x 650 in the browser.
 const devices = [
+  { name: 'chromebook-1366x650', viewport: { width: 1366, height: 650 }, ratio: 1, touch: false },
+  { name: 'chromebook-1366x650-notes-off', viewport: { width: 1366, height: 650 }, ratio: 1, touch: false, fragment: '&notes=off' },
+  { name: 'tablet-1280x800', viewport: { width: 1280, height: 800 }, ratio: 1, touch: true },
   { name: 'laptop-1366x768', viewport: { width: 1366, height: 768 }, ratio: 1, touch: false },
   { name: 'desktop-1920x1080', viewport: { width: 1920, height: 1080 }, ratio: 1, touch: false },
   { name: 'tablet-1024x768', viewport: { width: 1024, height: 768 }, ratio: 2, touch: true },
@@ -25,7 +29,7 @@ const devices = [
     });
     const page = await context.newPage();
     const { guard } = support.watch(page);
-    await guard(page.goto(support.pageUrl('#instant')));
+    await guard(page.goto(support.pageUrl(`#instant${d.fragment || ''}`)));
     await support.reach(page, guard, 1);
     await page.keyboard.press('Enter');
     await support.reach(page, guard, 2);

@@ -206,10 +206,42 @@ function watch(page) {
   return { guard, failed };
 }
 
+// Runs in the page (in any engine): the lesson's 640 x 400 picture as the
+// canvas holds it, RGBA. Between whole factors the page draws the picture
+// enlarged at a whole factor k: then every k x k square of the canvas must be
+// one pixel of the picture, or the picture is given as uneven (null).
+function canvasPicture() {
+  const canvas = document.getElementById('screen');
+  const k = canvas.width / 640;
+  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  if (k === 1 && canvas.height === 400) return data;
+  if (!Number.isInteger(k) || canvas.height !== 400 * k) return null;
+  const picture = new Uint8ClampedArray(640 * 400 * 4);
+  const row = canvas.width * 4;
+  for (let y = 0; y < 400; ++y) {
+    for (let x = 0; x < 640; ++x) {
+      const at = y * k * row + x * k * 4;
+      for (let dy = 0; dy < k; ++dy) {
+        for (let dx = 0; dx < k; ++dx) {
+          const o = at + dy * row + dx * 4;
+          if (data[o] !== data[at] || data[o + 1] !== data[at + 1] || data[o + 2] !== data[at + 2]) return null;
+        }
+      }
+      picture.set(data.subarray(at, at + 4), (y * 640 + x) * 4);
+    }
+  }
+  return picture;
+}
+
+// A function to run in the page, made of `body` (given the page's argument
+// and canvasPicture): the engines send a function's source alone, so the
+// helper goes into that source.
+const withPicture = (body) => new Function('arg', `return (${body})(arg, ${canvasPicture});`);
+
 // Runs in the page (in any engine): resolves when the lesson has reached
-// wait `n` (or finished, or failed), with what the pupil sees then: the live
-// region's text and a digest of the canvas's pixels.
-async function seenInPage(n) {
+// wait `n` (or finished, or failed), with what the pupil sees then: the
+// hidden text's text and a digest of the canvas's picture.
+const seenInPage = withPicture(async (n, picture) => {
   const canvas = document.getElementById('screen');
   const state = () => canvas.getAttribute('data-state');
   const ready = () =>
@@ -228,8 +260,8 @@ async function seenInPage(n) {
     });
   }
   if (state() === 'failed') throw new Error(`the page failed: ${document.getElementById('failure').textContent}`);
-  const pixels = canvas.getContext('2d').getImageData(0, 0, 640, 400).data;
-  const digest = await crypto.subtle.digest('SHA-256', pixels);
+  const pixels = picture();
+  const digest = pixels ? await crypto.subtle.digest('SHA-256', pixels) : new Uint8Array([0]);
   const mirror = document.getElementById('text');
   const selection = getSelection();
   const selectMirror = () => {
@@ -254,20 +286,20 @@ async function seenInPage(n) {
     copied,
     digest: Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
   };
-}
+});
 
 async function reach(page, guard, n) {
   return guard(page.evaluate(seenInPage, n), 120000, `reaching wait ${n}`);
 }
 
-// Runs in the page: the canvas's pixels as base64, for a report of where
-// they differ.
-function canvasPixelsInPage() {
-  const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+// Runs in the page: the canvas's picture as base64 (empty where the
+// enlarged picture is uneven), for a report of where it differs.
+const canvasPixelsInPage = withPicture((_, picture) => {
+  const data = picture() || new Uint8ClampedArray(0);
   let text = '';
   for (let i = 0; i < data.length; i += 0x8000) text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
   return btoa(text);
-}
+});
 
 // The canvas's pixels, for a report of where they differ.
 async function canvasPixels(page) {
@@ -275,6 +307,7 @@ async function canvasPixels(page) {
 }
 
 function describeDifference(actual, expected) {
+  if (actual.length === 0) return 'the canvas holds the picture enlarged unevenly (a square of it is not one colour)';
   let count = 0;
   let first = -1;
   for (let i = 0; i < expected.length; i += 4) {
