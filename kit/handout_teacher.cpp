@@ -168,7 +168,7 @@ std::string planSection(const FrameScript& script, int keyPresses, int diagramKe
          "回）です。読む時間を含めて、1回目の通しは40〜50分（1時限）が目安です。"
          "間違えた問題は最後にもう一度出されるので、間違いが多いとその分だけ長くなります。</p>\n";
   out += "<h3>生徒への配り方</h3>\n<ul>\n"
-         "<li>Google Classroom や Microsoft Teams の課題に、ページ <code>morvalix.html</code>（約420 KB の1ファイル）を添付します。"
+         "<li>Google Classroom や Microsoft Teams の課題に、ページ <code>morvalix.html</code>（約370 KB の1ファイル）を添付します。"
          "生徒は開くだけで、インターネットなしで使えます。</li>\n"
          "<li>学校のウェブサーバーに <code>site/</code> フォルダーを置きます（HTTPS が必要です）。一度開けば、"
          "生徒の端末にアプリとして入れて、オフラインでも使えます。</li>\n"
