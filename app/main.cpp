@@ -101,7 +101,15 @@ constexpr std::string_view kUsage =
     "exit status: 0 when the lesson, replay, handout or text ended as it should (the\n"
     "  pupil leaving the window included); 2 for a bad argument, a file that cannot be\n"
     "  read or written, or any other failure (one line on standard error says why);\n"
-    "  128+N when signal N ended it (130 for Ctrl+C in the terminal, 143 for SIGTERM)\n";
+    "  128+N when signal N ended it (130 for Ctrl+C in the terminal, 143 for SIGTERM)\n"
+    "\n"
+    "environment (the window only; none changes what the lesson shows or writes):\n"
+    "  DISPLAY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR  where the window opens (X11 or Wayland);\n"
+    "                     without a display the window is refused in one line\n"
+    "  SDL_VIDEODRIVER    SDL's video driver, if set, instead of the first of x11 and\n"
+    "                     wayland that reaches its display\n"
+    "  XDG_STATE_HOME, HOME  where the progress is kept: $XDG_STATE_HOME/morvalix/, or\n"
+    "                     $HOME/.local/state/morvalix/ without it\n";
 
 // The options, and what each one's value is (empty: it takes none).
 struct KnownOption {
