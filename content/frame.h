@@ -66,6 +66,11 @@ using FrameScript = std::vector<Frame>;
 // The lesson's 56 frames, frames 2 to 88 (content/frame_script.cpp).
 const FrameScript& lessonFrameScript();
 
+// A frame that asks a question (by choices or a percentage), not a page.
+inline bool isQuestion(const Frame& frame) {
+  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
+}
+
 // The position of a frame number in a script, or nothing.
 std::optional<std::size_t> findFrame(const FrameScript& script, int number);
 

@@ -64,10 +64,6 @@ std::string screenImage(const std::string& file, const ScreenShot& shot, std::st
   return dualImage(file, std::string(cls), "width=\"1280\" height=\"800\"", escape(altText(shot.text)));
 }
 
-bool isQuestion(const Frame& frame) {
-  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
-}
-
 std::string scoringQuirk(const Frame& frame) {
   if (frame.kind == FrameKind::ChoiceQuestion && !frame.otherWrongFeedback) {
     return "採点の注意：選択肢にない数（たとえば9）を入力しても正解になります（元の教材のとおりです）。";

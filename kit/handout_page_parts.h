@@ -32,7 +32,6 @@ std::string frameLink(int number);
 std::string dualImage(const std::string& file, const std::string& cls, const std::string& size, const std::string& alt);
 std::string screenImage(const std::string& file, const ScreenShot& shot, std::string_view cls = "screen");
 
-bool isQuestion(const Frame& frame);
 
 // The scoring of a question that a teacher would not expect, in one line,
 // or empty.

@@ -6,10 +6,6 @@
 
 namespace morvalix {
 
-bool isQuestion(const Frame& frame) {
-  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
-}
-
 int firstAnswerValue(FrameKind kind, double typed) {
   if (kind == FrameKind::PercentQuestion) {
     const double tenths = typed * 10;

@@ -47,8 +47,6 @@ struct LessonResult {
   friend bool operator==(const LessonResult&, const LessonResult&) = default;
 };
 
-bool isQuestion(const Frame& frame);
-
 // A typed number as the result holds it for a question of that kind.
 int firstAnswerValue(FrameKind kind, double typed);
 

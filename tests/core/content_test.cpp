@@ -28,9 +28,6 @@ const Frame& frameNumbered(int number) {
   return position ? script()[*position] : missing;
 }
 
-bool isQuestion(const Frame& frame) {
-  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
-}
 
 bool isPage(const Frame& frame) { return !isQuestion(frame); }
 

@@ -29,9 +29,6 @@ using test_support::TestFolder;
 
 using test_support::escaped;
 
-bool isQuestion(const Frame& frame) {
-  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
-}
 
 // The text between `opening` (found from `from`) and the next `closing`.
 std::string between(const std::string& html, const std::string& opening, const std::string& closing,

@@ -169,9 +169,6 @@ const std::vector<GoldenRun>& goldenRuns() {
 
 const FrameScript& script() { return lessonFrameScript(); }
 
-bool isQuestion(const Frame& frame) {
-  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
-}
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -29,9 +29,6 @@ constexpr std::size_t kStreamLength = 2000;
 
 // --- the random pupil --------------------------------------------------------
 
-bool isQuestion(const Frame& frame) {
-  return frame.kind == FrameKind::ChoiceQuestion || frame.kind == FrameKind::PercentQuestion;
-}
 
 // The question on the screen, as the lesson tells it: the current frame's
 // own, or that of its retry frame when a wrong answer sent the pupil there.
