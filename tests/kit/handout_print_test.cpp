@@ -45,16 +45,7 @@ std::size_t occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-// Every value of `attribute="..."`, in order.
-std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
-  std::vector<std::string> values;
-  const std::string opening = " " + attribute + "=\"";
-  for (auto at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
-    const auto start = at + opening.size();
-    values.push_back(html.substr(start, html.find('"', start) - start));
-  }
-  return values;
-}
+using test_support::attributeValues;
 
 // The code points of a UTF-8 text.
 std::vector<std::string> characters(const std::string& text) {
@@ -92,15 +83,13 @@ struct RgbPicture {
   std::vector<PaletteRgb> pixels;
 };
 
-std::optional<RgbPicture> readRgbPng(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
-  RgbPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) picture.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+std::optional<RgbPicture> readPrintPng(const fs::path& path) {
+  const auto read = test_support::readRgbPng(path.string());
+  if (!read) return std::nullopt;
+  RgbPicture picture{read->width, read->height, {}};
+  for (std::size_t i = 0; i + 2 < read->rgb.size(); i += 3) {
+    picture.pixels.push_back({read->rgb[i], read->rgb[i + 1], read->rgb[i + 2]});
+  }
   return picture;
 }
 
@@ -463,7 +452,7 @@ TEST_F(PrintedHandout, PrintsEveryPictureInThePrintPaletteBesideItsRealColours) 
     ASSERT_EQ(name, printPictureName(real));
     // Every picture of the page has its print picture, and the other way round.
     EXPECT_EQ(screens.count(real), 1u) << name;
-    const auto paper = readRgbPng(dir_ / name);
+    const auto paper = readPrintPng(dir_ / name);
     const auto screen = test_support::readPng((dir_ / real).string());
     ASSERT_TRUE(paper.has_value()) << name;
     ASSERT_TRUE(screen.has_value()) << real;

@@ -25,16 +25,7 @@ using test_support::TestFolder;
 
 using test_support::escaped;
 
-// The values of every `attribute="..."` of the page, in order.
-std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
-  std::vector<std::string> values;
-  const std::string opening = " " + attribute + "=\"";
-  for (auto at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
-    const auto start = at + opening.size();
-    values.push_back(html.substr(start, html.find('"', start) - start));
-  }
-  return values;
-}
+using test_support::attributeValues;
 
 // One handout for the tests that only read it, written once for the suite
 // by the test handout.write (tests/support/write_handout.sh), or here when

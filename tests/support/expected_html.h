@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvalix::test_support {
 
@@ -18,6 +19,17 @@ inline std::string escaped(std::string_view text) {
     else out += c;
   }
   return out;
+}
+
+// Every value of `attribute="..."` in a page, in order.
+inline std::vector<std::string> attributeValues(const std::string& html, const std::string& attribute) {
+  std::vector<std::string> values;
+  const std::string opening = " " + attribute + "=\"";
+  for (auto at = html.find(opening); at != std::string::npos; at = html.find(opening, at + 1)) {
+    const auto start = at + opening.size();
+    values.push_back(html.substr(start, html.find('"', start) - start));
+  }
+  return values;
 }
 
 }  // namespace morvalix::test_support

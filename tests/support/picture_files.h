@@ -30,16 +30,30 @@ struct DecodedPicture {
   ColorPicture colors;  // -1 entries never occur: a foreign colour fails the decoding
 };
 
-// A PNG file as colour numbers; nothing if it does not decode or holds a
-// colour outside the eight.
-inline std::optional<DecodedPicture> readPng(const std::string& path) {
+// A PNG file as RGB bytes, three a pixel; nothing if it does not decode.
+struct RgbBytes {
+  int width = 0;
+  int height = 0;
+  std::vector<png_byte> rgb;
+};
+inline std::optional<RgbBytes> readRgbPng(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
   image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return std::nullopt;
-  DecodedPicture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  RgbBytes picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return std::nullopt;
+  return picture;
+}
+
+// A PNG file as colour numbers; nothing if it does not decode or holds a
+// colour outside the eight.
+inline std::optional<DecodedPicture> readPng(const std::string& path) {
+  const auto read = readRgbPng(path);
+  if (!read) return std::nullopt;
+  const std::vector<png_byte>& rgb = read->rgb;
+  DecodedPicture picture{read->width, read->height, {}};
   picture.colors.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
   for (std::size_t i = 0; i < picture.colors.size(); ++i) {
     const int color = colorOfRgb(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]);
