@@ -10,12 +10,16 @@
 
 namespace morvalix {
 
-InputRead readInput(const std::string& path, std::size_t limit, std::string& text, std::string& reason) {
-  const bool standardInput = path == "-";
-  const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+InputRead readInput(const std::string& path, std::size_t limit, std::string& text, std::string& reason,
+                    InputKind kind) {
+  const bool regularOnly = kind == InputKind::RegularFile;
+  const bool standardInput = path == "-" && !regularOnly;
+  const int fd = standardInput ? STDIN_FILENO
+                               : ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) {
-    reason = std::strerror(errno);
-    return InputRead::Failed;
+    const int err = errno;
+    reason = std::strerror(err);
+    return err == ENOENT ? InputRead::Missing : InputRead::Failed;
   }
   struct Closer {
     int fd;
@@ -32,6 +36,10 @@ InputRead readInput(const std::string& path, std::size_t limit, std::string& tex
   }
   if (S_ISDIR(info.st_mode)) {
     reason = "it is a folder";
+    return InputRead::Failed;
+  }
+  if (regularOnly && !S_ISREG(info.st_mode)) {
+    reason = "it is not a regular file";
     return InputRead::Failed;
   }
   if (S_ISREG(info.st_mode) && info.st_size >= 0) {

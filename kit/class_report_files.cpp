@@ -27,6 +27,7 @@ bool readClassInput(const std::string& path, std::string& text, std::string& err
     case InputRead::TooLong:
       reason = "it is longer than the limit of 16 MiB";
       break;
+    case InputRead::Missing:
     case InputRead::Failed:
       break;
   }

@@ -158,6 +158,7 @@ bool readKeysText(const std::string& path, std::string& text, std::string& error
       error = "the keys in " + inputName(path) + " are longer than the limit of 4 MiB (" + std::to_string(kKeysLimit) +
               " bytes)";
       return false;
+    case InputRead::Missing:
     case InputRead::Failed:
       break;
   }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/common/keys_text.h"
+#include "io/input_file.h"
 #include "io/output_file.h"
 
 namespace morvalix {
@@ -42,45 +43,6 @@ bool makeFolders(const std::string& path, std::string& error) {
     return false;
   }
   return true;
-}
-
-// Reads a whole regular file of at most kKeysLimit bytes.
-enum class ReadResult { Read, Missing, TooLong, Failed };
-ReadResult readSmallFile(const std::string& path, std::string& text, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    error = path + ": " + std::strerror(errno);
-    return ReadResult::Failed;
-  }
-  struct stat info {};
-  ReadResult result = ReadResult::Read;
-  if (::fstat(fd, &info) != 0) {
-    error = path + ": " + std::strerror(errno);
-    result = ReadResult::Failed;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = path + (S_ISDIR(info.st_mode) ? " is a folder" : " is not a regular file");
-    result = ReadResult::Failed;
-  } else {
-    char buffer[64 * 1024];
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = path + ": " + std::strerror(errno);
-        result = ReadResult::Failed;
-        break;
-      }
-      if (got == 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-      if (text.size() > kKeysLimit) {
-        result = ReadResult::TooLong;
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  return result;
 }
 
 bool setAside(const std::string& path, std::string& aside, std::string& error) {
@@ -131,15 +93,16 @@ LoadedProgress loadProgress(const std::string& folder, std::string_view version)
 
   const std::string path = folder + "/" + ours;
   std::string text;
-  switch (readSmallFile(path, text, error)) {
-    case ReadResult::Missing:
+  std::string reason;
+  switch (readInput(path, kKeysLimit, text, reason, InputKind::RegularFile)) {
+    case InputRead::Missing:
       return loaded;
-    case ReadResult::Failed:
+    case InputRead::Failed:
       // A folder or a device there cannot be replaced by a file either.
-      loaded.cannotKeep = error;
+      loaded.cannotKeep = path + ": " + reason;
       return loaded;
-    case ReadResult::TooLong:
-    case ReadResult::Read:
+    case InputRead::TooLong:
+    case InputRead::Whole:
       break;
   }
   std::optional<std::vector<Key>> keys;
