@@ -7,7 +7,7 @@
 // page's own clock, from the title to the farewell.
 //
 // Self-contained: it builds its section inside #panels when the page has
-// that area, or else in a container of its own after #stage; page.js tells
+// that area, or else in a container of its own after #stage; the page tells
 // it of every wait ('morvalix-wait') and of the end ('morvalix-finished'),
 // and leaves every key typed inside the panel to the panel.
 

@@ -70,6 +70,15 @@ include(${CMAKE_SOURCE_DIR}/cmake/core.cmake)
 # the window's too.
 include(${CMAKE_SOURCE_DIR}/cmake/platform_common.cmake)
 
+# The page's scripts, in this order (page.js says what each one does): the
+# page's parts, then the results panel and the learning platform's reports.
+set(PAGE_SCRIPTS)
+set(PAGE_SCRIPTS_PRE_JS)
+foreach(script page page_picture page_fit page_panels page_keys page_text page_progress page_lesson
+               results_panel scorm)
+  list(APPEND PAGE_SCRIPTS ${WEB_DIR}/${script}.js)
+  list(APPEND PAGE_SCRIPTS_PRE_JS "--pre-js=${WEB_DIR}/${script}.js")
+endforeach()
 add_executable(morvalix_web ${WEB_DIR}/web_host.cpp)
 target_link_libraries(morvalix_web PRIVATE morvalix_core morvalix_platform_common)
 set_target_properties(morvalix_web PROPERTIES OUTPUT_NAME morvalix SUFFIX .html)
@@ -79,11 +88,8 @@ target_link_options(morvalix_web PRIVATE
   # One file: a separate .wasm cannot be fetched from file://.
   -sSINGLE_FILE=1 -sENVIRONMENT=web -sMINIFY_HTML=0
   -sINITIAL_MEMORY=16MB -sTOTAL_STACK=262144
-  "--shell-file=${WEB_DIR}/shell.html" "--pre-js=${WEB_DIR}/page.js"
-  # The results panel and the learning platform's reports, after the page.
-  "--pre-js=${WEB_DIR}/results_panel.js" "--pre-js=${WEB_DIR}/scorm.js")
-set_property(TARGET morvalix_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${WEB_DIR}/page.js
-             ${WEB_DIR}/results_panel.js ${WEB_DIR}/scorm.js)
+  "--shell-file=${WEB_DIR}/shell.html" ${PAGE_SCRIPTS_PRE_JS})
+set_property(TARGET morvalix_web APPEND PROPERTY LINK_DEPENDS ${WEB_DIR}/shell.html ${PAGE_SCRIPTS})
 # em++ runs node for its JavaScript optimiser, whose acorn lives there.
 set_property(TARGET morvalix_web PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 

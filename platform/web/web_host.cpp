@@ -1,7 +1,7 @@
 // The lesson in a web page: the third host beside the desktop window and the
-// headless replay. The page (shell.html, page.js) owns the canvas, the keys,
-// the keypad and the live region; this file is the Host the core talks to,
-// and the program's entry in the browser.
+// headless replay. The page (shell.html, page.js and its parts) owns the
+// canvas, the keys, the keypad and the live region; this file is the Host
+// the core talks to, and the program's entry in the browser.
 //
 // One thread, as everywhere in the program. The lesson's blocking calls
 // become waits on the page's events through Asyncify: a key wait sleeps
@@ -46,7 +46,7 @@
 #include "lesson/notes_on_screen.h"
 #include "lesson/result_code.h"
 
-// --- the page's side (page.js defines the MorvalixPage object) ----------------
+// --- the page's side (page.js and its parts make the MorvalixPage object) ---
 
 // Hands the pixel rows top to bottom - 1 of the 640 x 400 RGBA picture at
 // `rgba` (the rows changed since the last hand-over) to the page. They go to
@@ -114,7 +114,7 @@ EM_JS(void, mvxRefuseAddress, (const char* message), { MorvalixPage.refuseAddres
 // The text after #frame= (UTF-8 into `out`), empty for the whole lesson.
 EM_JS(void, mvxFrameText, (char* out, int capacity), { stringToUTF8(MorvalixPage.options.frame, out, capacity); });
 
-// The pupil's progress in the page's storage (page.js). With progress of
+// The pupil's progress in the page's storage (page_progress.js). With progress of
 // this version kept, the page offers to continue: resolves with the number
 // of the wait it was kept at when the pupil continues, 0 otherwise (none
 // kept, none readable, starting again, or no storage).
@@ -359,7 +359,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mvx_result_json(int elapsedSeconds) 
 }
 
 // How large the page shows the picture in an area of w x h CSS pixels at a
-// device pixel ratio, and the whole factor it draws it at (page.js fit()):
+// device pixel ratio, and the whole factor it draws it at (page_fit.js):
 // the rule of platform/common/window_fit.h.
 extern "C" EMSCRIPTEN_KEEPALIVE double mvx_page_scale(double w, double h, double ratio) {
   return morvalix::pageScale(w, h, ratio).scale;

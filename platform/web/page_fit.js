@@ -1,0 +1,194 @@
+// The picture's size and place on the page, the keypad's beside or under it,
+// and the room of the panel area (page_panels.js), at every change of the
+// page's size, the device pixel ratio, full screen or what is shown.
+
+(function (page) {
+  'use strict';
+  var WIDTH = page.WIDTH;
+  var HEIGHT = page.HEIGHT;
+  var canvas = page.canvas;
+  var keypad = document.getElementById('keypad');
+  var panelArea = document.getElementById('panels');
+  // The rule is the lesson's own, platform/common/window_fit.cpp's
+  // pageScale beside the window's: the largest whole factor that fits,
+  // counted in device pixels, so that every pixel of the picture is a
+  // square of whole device pixels; where that is 1 (a Chromebook's
+  // 1366 x 768) or leaves a phone's picture tiny, and a quarter more fits,
+  // the largest size that fits, drawn at the next whole factor and reduced
+  // smoothly; smaller than the picture itself, a smoothed reduction. It is
+  // asked of the wasm, which answers once the runtime has started: until
+  // then nothing is fitted (nothing is drawn either).
+  var stage = document.getElementById('stage');
+  var bar = document.getElementById('bar');
+  var GAP = 12;
+  var fitReady = false;
+
+  // The scale and the whole factor the picture is drawn at, in an area of
+  // widthCss x heightCss CSS pixels.
+  function fitIn(widthCss, heightCss, ratio) {
+    return {
+      scale: Module['_mvx_page_scale'](widthCss, heightCss, ratio),
+      drawnFactor: Module['_mvx_page_drawn_factor'](widthCss, heightCss, ratio),
+    };
+  }
+  function scaleFor(widthCss, heightCss, ratio) {
+    return fitIn(widthCss, heightCss, ratio).scale;
+  }
+
+  // Whole device pixels, as CSS pixels.
+  function snap(css, ratio) {
+    return Math.max(0, Math.floor(css * ratio)) / ratio;
+  }
+
+  // The picture and the keypad as a group in an area of width x height CSS
+  // pixels, each centred in it as the keypad's side requires: the factor,
+  // and each one's place (relative to the area) and size.
+  function arrange(width, height, ratio) {
+    var padWidth = 0;
+    var padHeight = 0;
+    var beside = false;
+    if (page.keypadShown) {
+      // Beside or below, whichever leaves the larger picture.
+      var sideWidth = Math.min(300, Math.max(220, width * 0.3));
+      var belowHeight = Math.min(320, Math.max(200, height * 0.38));
+      beside = scaleFor(width - sideWidth - GAP, height, ratio) > scaleFor(width, height - belowHeight - GAP, ratio);
+      if (beside) padWidth = sideWidth;
+      else padHeight = belowHeight;
+    }
+    var areaWidth = width - (padWidth ? padWidth + GAP : 0);
+    var areaHeight = height - (padHeight ? padHeight + GAP : 0);
+    var fitted = fitIn(areaWidth, areaHeight, ratio);
+    var scale = fitted.scale;
+    var deviceWidth = Math.round(WIDTH * scale);
+    var deviceHeight = Math.round(HEIGHT * scale);
+    var picture = { left: 0, top: 0, width: deviceWidth / ratio, height: deviceHeight / ratio };
+    var pad = null;
+    // The picture and the keypad together, centred; the picture on whole
+    // device pixels.
+    if (beside) {
+      picture.left = snap((width - picture.width - GAP - padWidth) / 2, ratio);
+      picture.top = snap((height - picture.height) / 2, ratio);
+      var sideHeight = Math.min(height, Math.max(picture.height, 240));
+      pad = { left: picture.left + picture.width + GAP, top: Math.max(0, picture.top + (picture.height - sideHeight) / 2),
+              width: padWidth, height: sideHeight };
+    } else {
+      picture.left = snap((width - picture.width) / 2, ratio);
+      picture.top = snap((height - picture.height - (padHeight ? padHeight + GAP : 0)) / 2, ratio);
+      if (page.keypadShown) {
+        var belowWidth = Math.min(width, Math.max(Math.min(picture.width, 560), 320));
+        pad = { left: Math.max(0, (width - belowWidth) / 2), top: picture.top + picture.height + GAP,
+                width: belowWidth, height: padHeight };
+      }
+    }
+    var boxes = pad ? [picture, pad] : [picture];
+    var group = {
+      left: Math.min.apply(null, boxes.map(function (b) { return b.left; })),
+      top: Math.min.apply(null, boxes.map(function (b) { return b.top; })),
+      right: Math.max.apply(null, boxes.map(function (b) { return b.left + b.width; })),
+      bottom: Math.max.apply(null, boxes.map(function (b) { return b.top + b.height; })),
+    };
+    return { scale: scale, drawnFactor: fitted.drawnFactor, picture: picture, pad: pad, group: group };
+  }
+
+  // The least room the panel area takes beside the picture (a width) or
+  // under it (a height), and the most it takes beside it.
+  var PANEL_MIN_WIDTH = 240;
+  var PANEL_MAX_WIDTH = 480;
+  var PANEL_MIN_HEIGHT = 120;
+  var PANEL_MAX_TEXT_WIDTH = 760;
+
+  function place(element, box) {
+    element.style.left = box.left + 'px';
+    element.style.top = box.top + 'px';
+    element.style.width = box.width + 'px';
+    element.style.height = box.height + 'px';
+  }
+
+  function fit() {
+    if (!fitReady) return;
+    var ratio = window.devicePixelRatio || 1;
+    var width = document.documentElement.clientWidth;
+    var height = window.innerHeight - bar.offsetHeight;
+    var layout;
+    var panel = null;
+    if (!page.panelsWanted()) {
+      layout = arrange(width, height, ratio);
+    } else {
+      // The panels beside the picture or under it, whichever leaves the
+      // larger picture; where both leave the same, beside on a screen wider
+      // than high. The room is kept while no section shows, so that the
+      // picture stands still from wait to wait.
+      var besideLayout = arrange(width - PANEL_MIN_WIDTH - 2 * GAP, height, ratio);
+      var underLayout = arrange(width, height - PANEL_MIN_HEIGHT - 2 * GAP, ratio);
+      var beside = besideLayout.scale > underLayout.scale ||
+        (besideLayout.scale === underLayout.scale && width >= height);
+      layout = beside ? besideLayout : underLayout;
+      var g = layout.group;
+      var shift;
+      if (beside) {
+        // The group and the panels side by side, centred together.
+        var panelWidth = Math.min(PANEL_MAX_WIDTH, width - (g.right - g.left) - 2 * GAP);
+        var groupLeft = (width - (g.right - g.left) - GAP - panelWidth) / 2;
+        shift = snap(layout.picture.left - g.left + groupLeft, ratio) - layout.picture.left;
+        var panelHeight = Math.min(height - GAP, Math.max(layout.picture.height, 240));
+        panel = { left: g.right + shift + GAP,
+                  top: Math.max(GAP / 2, layout.picture.top + (layout.picture.height - panelHeight) / 2),
+                  width: panelWidth, height: panelHeight };
+        layout.picture.left += shift;
+        if (layout.pad) layout.pad.left += shift;
+      } else {
+        // Under the group, to the page's foot.
+        var textWidth = Math.min(width - 2 * GAP, Math.max(layout.picture.width, Math.min(PANEL_MAX_TEXT_WIDTH, width - 2 * GAP)));
+        panel = { left: (width - textWidth) / 2, top: g.bottom + GAP, width: textWidth,
+                  height: Math.max(0, height - g.bottom - 2 * GAP) };
+      }
+      // The notice that the lesson is over stands at the page's foot; the
+      // panels end above it.
+      var endedBox = document.getElementById('ended');
+      if (!endedBox.hidden) {
+        var endedTop = endedBox.getBoundingClientRect().top - bar.offsetHeight;
+        panel.height = Math.max(0, Math.min(panel.height, endedTop - GAP - panel.top));
+      }
+    }
+    if (layout.pad) {
+      place(keypad, layout.pad);
+      // Buttons too narrow for the words lose the hint and take smaller type.
+      keypad.classList.toggle('narrow', layout.pad.width / 4 < 76);
+    }
+    panelArea.hidden = !panel;
+    if (panel) place(panelArea, { left: panel.left, top: panel.top + bar.offsetHeight, width: panel.width, height: panel.height });
+    canvas.style.width = layout.picture.width + 'px';
+    canvas.style.height = layout.picture.height + 'px';
+    canvas.style.left = layout.picture.left + 'px';
+    canvas.style.top = layout.picture.top + 'px';
+    page.drawAt(layout.drawnFactor);
+    canvas.classList.toggle('smoothed', layout.scale !== Math.floor(layout.scale));
+    canvas.setAttribute('data-scale', String(layout.scale));
+    stage.style.height = height + 'px';
+  }
+
+  var ratioQuery = null;
+  function watchRatio() {
+    // A change of the device pixel ratio (zoom, another monitor) re-fits.
+    // Safari before 14 has only the older addListener.
+    if (ratioQuery && ratioQuery.removeEventListener) ratioQuery.removeEventListener('change', onRatio);
+    else if (ratioQuery) ratioQuery.removeListener(onRatio);
+    ratioQuery = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    if (ratioQuery.addEventListener) ratioQuery.addEventListener('change', onRatio);
+    else ratioQuery.addListener(onRatio);
+  }
+  function onRatio() {
+    watchRatio();
+    fit();
+  }
+  window.addEventListener('resize', fit);
+  watchRatio();
+  var beforeRuntime = Module['onRuntimeInitialized'];
+  Module['onRuntimeInitialized'] = function () {
+    fitReady = true;
+    fit();
+    if (beforeRuntime) beforeRuntime();
+  };
+
+  page.fit = fit;
+})(MorvalixPage);

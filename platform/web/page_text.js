@@ -1,0 +1,104 @@
+// Full screen, the text layer as text (the copy button, Ctrl+C and a
+// selection of the hidden text), and what a screen reader hears.
+
+(function (page) {
+  'use strict';
+  var textMirror = document.getElementById('text');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var copyButton = document.getElementById('copy');
+  var readButton = document.getElementById('read');
+  var announcementRegion = document.getElementById('announcement');
+
+  // --- full screen ----------------------------------------------------------
+  var root = document.documentElement;
+  var canFullscreen = !!(root.requestFullscreen || root.webkitRequestFullscreen);
+  function fullscreenElement() {
+    return document.fullscreenElement || document.webkitFullscreenElement || null;
+  }
+  function toggleFullscreen() {
+    if (fullscreenElement()) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else if (canFullscreen) {
+      var request = root.requestFullscreen || root.webkitRequestFullscreen;
+      var result = request.call(root);
+      if (result && result.catch) result.catch(function () {});
+    }
+    page.focusCanvas();
+  }
+  fullscreenButton.hidden = !canFullscreen;
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  document.addEventListener('fullscreenchange', page.fit);
+  document.addEventListener('webkitfullscreenchange', page.fit);
+
+  // --- the text layer as text ----------------------------------------------
+  function copyText() {
+    var text = page.layerText;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function () {
+        copyBySelection();
+      });
+    } else {
+      copyBySelection();
+    }
+    page.focusCanvas();
+  }
+  function copyBySelection() {
+    var range = document.createRange();
+    range.selectNodeContents(textMirror);
+    var selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    try {
+      document.execCommand('copy');
+    } catch (e) {
+      // Nothing more to try; the text stays selected.
+    }
+  }
+  copyButton.addEventListener('click', copyText);
+  // A selection inside the hidden text copies as exactly those characters of
+  // the text layer: left to themselves, Firefox and WebKit copy the line feed
+  // that only keeps the empty last row.
+  document.addEventListener('copy', function (event) {
+    var layerText = page.layerText;
+    var selection = window.getSelection();
+    if (!event.clipboardData || !selection.rangeCount) return;
+    var range = selection.getRangeAt(0);
+    if (!textMirror.contains(range.commonAncestorContainer)) return;
+    var at = function (node, offset) {
+      // The mirror holds one text node: an offset in the mirror counts nodes.
+      return node === textMirror ? (offset === 0 ? 0 : layerText.length) : Math.min(offset, layerText.length);
+    };
+    event.clipboardData.setData('text/plain', layerText.slice(at(range.startContainer, range.startOffset),
+                                                              at(range.endContainer, range.endOffset)));
+    event.preventDefault();
+  });
+
+  // --- what a screen reader hears -------------------------------------------
+  // At every key wait web_host.cpp hands over what changed on the screen
+  // since the wait before (lesson/announcement.h), one part a line, and the
+  // screen's whole text: #announcement, a polite live region before the
+  // panel of notes, says the parts, one paragraph each; the button
+  // 「画面の文字を読む」 puts the whole text there. The hidden text (#text) is
+  // for copying only and stays out of the screen reader's way.
+  var screenReading = '';
+  function say(text) {
+    while (announcementRegion.firstChild) announcementRegion.removeChild(announcementRegion.firstChild);
+    text.split('\n').forEach(function (line) {
+      var p = document.createElement('p');
+      p.textContent = line;
+      announcementRegion.appendChild(p);
+    });
+  }
+  function announce(said, reading) {
+    screenReading = reading;
+    say(said);
+  }
+  readButton.addEventListener('click', function () {
+    if (screenReading) say(screenReading);
+    page.focusCanvas();
+  });
+
+  page.toggleFullscreen = toggleFullscreen;
+  page.copyText = copyText;
+  page.announce = announce;
+})(MorvalixPage);
