@@ -48,7 +48,17 @@ SdlSession::~SdlSession() {
   if (stripTexture) SDL_DestroyTexture(stripTexture);
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
-  if (window) SDL_DestroyWindow(window);
+  if (window) {
+    // Under X, SDL wakes its own wait by sending the window an event over a
+    // second connection to the server. One sent in the last wait may not
+    // yet be taken by the server when the window is destroyed: the server
+    // then answers "no such window", and Xlib's default handler ends the
+    // program with status 1 as SDL closes that connection. Hiding the
+    // window first is a round trip on the window's own connection, after
+    // which the server has taken every request sent before it.
+    SDL_HideWindow(window);
+    SDL_DestroyWindow(window);
+  }
   SDL_Quit();
 }
 
