@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -55,10 +56,11 @@ EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int top, int bottom), {
   MorvalixPage.present(rgba, top, bottom, false);
 });
 // The same for a key wait's picture and the title screen, which must be on
-// the canvas when this returns: at once, unless the display frame under way
-// has a picture already; then in the next one.
-EM_ASYNC_JS(void, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
-  await MorvalixPage.present(rgba, top, bottom, true);
+// the canvas before the lesson goes on: 1 when they are there already (put
+// at once), 0 when the display frame under way has a picture already and
+// they go into the next one (mvxShown then waits for it).
+EM_JS(int, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
+  return MorvalixPage.present(rgba, top, bottom, true) ? 0 : 1;
 });
 
 // Resolves when at least one key event is queued.
@@ -152,6 +154,11 @@ class WebHost final : public Host {
  public:
   explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {
     deadline_ = lastBreath_ = mvxNow();
+    // The canvas's pixel of each colour number, as hostPixels makes it.
+    std::vector<std::uint8_t> numbers(kPicturePixels);
+    for (std::size_t k = 0; k < canvasPixel_.size(); ++k) numbers[k] = static_cast<std::uint8_t>(k);
+    hostPixelRows(numbers.data(), kRgba8888, pixels_.data(), Screen::ChangedRows{1, 1});
+    std::copy_n(pixels_.begin(), canvasPixel_.size(), canvasPixel_.begin());
   }
 
   // The ProgressHost in front of this one, which numbers the waits as an
@@ -267,13 +274,20 @@ class WebHost final : public Host {
     Screen::ChangedRows rows{1, kTextRows};
     if (shown_) rows = screen.changedSince(handedVersion_);
     composeColorRows(screen, rows, colors_.data());
-    hostPixelRows(colors_.data(), kRgba8888, pixels_.data(), rows);
     const int top = rows.empty() ? 0 : (rows.first - 1) * kCellHeight;
     const int bottom = rows.empty() ? 0 : rows.last * kCellHeight;
+    // hostPixelRows's pixels, one look-up each: Clang's WebAssembly back
+    // end leaves its byte loop scalar, four compares and stores a pixel.
+    const std::size_t from = static_cast<std::size_t>(top) * kPageWidth;
+    const std::size_t to = static_cast<std::size_t>(bottom) * kPageWidth;
+    for (std::size_t i = from; i < to; ++i) pixels_[i] = canvasPixel_[colors_[i]];
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     // The first picture (the title screen) waits for no refresh.
-    if (now || !shown_) mvxShowNow(rgba, top, bottom);
-    else if (!rows.empty()) mvxPresent(rgba, top, bottom);
+    if (now || !shown_) {
+      if (mvxShowNow(rgba, top, bottom) == 0) mvxShown();
+    } else if (!rows.empty()) {
+      mvxPresent(rgba, top, bottom);
+    }
     shown_ = true;
     handedVersion_ = screen.version();
     handedAt_ = mvxNow();
@@ -283,6 +297,7 @@ class WebHost final : public Host {
   const LessonState* state_ = nullptr;
   std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> pixels_;
+  std::array<std::uint32_t, 256> canvasPixel_{};
   const ProgressHost* numbering_ = nullptr;
   std::optional<WaitSeen> seen_;  // the last wait announced
   bool shown_ = false;
