@@ -152,13 +152,8 @@ constexpr double kMostBehindMilliseconds = 1000.0;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {
+  explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {
     deadline_ = lastBreath_ = mvxNow();
-    // The canvas's pixel of each colour number, as hostPixels makes it.
-    std::vector<std::uint8_t> numbers(kPicturePixels);
-    for (std::size_t k = 0; k < canvasPixel_.size(); ++k) numbers[k] = static_cast<std::uint8_t>(k);
-    hostPixelRows(numbers.data(), kRgba8888, pixels_.data(), Screen::ChangedRows{1, 1});
-    std::copy_n(pixels_.begin(), canvasPixel_.size(), canvasPixel_.begin());
   }
 
   // The ProgressHost in front of this one, which numbers the waits as an
@@ -270,17 +265,11 @@ class WebHost final : public Host {
   // Composes the rows changed since the last hand-over and hands them to
   // the page.
   void hand(const Screen& screen, bool now) {
-    // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
     Screen::ChangedRows rows{1, kTextRows};
     if (shown_) rows = screen.changedSince(handedVersion_);
-    composeColorRows(screen, rows, colors_.data());
+    composePixelRows(screen, rows, palette_, pixels_.data());
     const int top = rows.empty() ? 0 : (rows.first - 1) * kCellHeight;
     const int bottom = rows.empty() ? 0 : rows.last * kCellHeight;
-    // hostPixelRows's pixels, one look-up each: Clang's WebAssembly back
-    // end leaves its byte loop scalar, four compares and stores a pixel.
-    const std::size_t from = static_cast<std::size_t>(top) * kPageWidth;
-    const std::size_t to = static_cast<std::size_t>(bottom) * kPageWidth;
-    for (std::size_t i = from; i < to; ++i) pixels_[i] = canvasPixel_[colors_[i]];
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     // The first picture (the title screen) waits for no refresh.
     if (now || !shown_) {
@@ -295,9 +284,9 @@ class WebHost final : public Host {
 
   bool instant_;
   const LessonState* state_ = nullptr;
-  std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> pixels_;
-  std::array<std::uint32_t, 256> canvasPixel_{};
+  // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
+  const std::array<std::uint32_t, kColorCount> palette_ = hostPalette(kRgba8888);
   const ProgressHost* numbering_ = nullptr;
   std::optional<WaitSeen> seen_;  // the last wait announced
   bool shown_ = false;
