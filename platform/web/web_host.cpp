@@ -188,8 +188,11 @@ class WebHost final : public Host {
       mvxWaitForKey();
     }
     mvxBusy();
-    // The lesson's time goes on from the key.
-    deadline_ = lastBreath_ = mvxNow();
+    // The lesson's time goes on from the key, and the wait's picture stands
+    // from there as any other: the drawing after the key is handed over
+    // once it has gone on for a refresh, at its first pause, or at the next
+    // wait, whichever comes first, never as a picture of its first change.
+    deadline_ = lastBreath_ = handedAt_ = mvxNow();
   }
 
   void pumpKeys(KeyBuffer& keys) override {
