@@ -178,11 +178,11 @@ void composePixelRows(const Screen& screen, Screen::ChangedRows rows, const std:
       const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
       const std::uint8_t* colors = page.data() + offset;
       const std::uint8_t* ink = strokes.ink[gy];
-      // In a row of its own, as in shownRow(), and the palette in a copy of
-      // its own, which the stores cannot reach either.
-      std::uint32_t row[kPageWidth];
-      for (int x = 0; x < kPageWidth; ++x) row[x] = colorPixel[shownColor(colors[x], ink[x], background) & 7];
-      std::memcpy(pixels + offset, row, sizeof row);
+      // Straight into `pixels`, not through a row of its own (the page's
+      // memcpy of a pixel row is a call out of the wasm); the palette is in
+      // a copy of its own, which the stores cannot reach.
+      std::uint32_t* out = pixels + offset;
+      for (int x = 0; x < kPageWidth; ++x) out[x] = colorPixel[shownColor(colors[x], ink[x], background) & 7];
     }
   }
 }
