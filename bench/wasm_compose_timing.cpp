@@ -6,6 +6,7 @@
 // build that a browser without wasm SIMD could not run.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,14 @@ int main() {
     pixelsOnce(colors.data(), morvalix::kRgba8888, out.data());
     sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
   };
+  // The page's own call: the canvas's pixels straight from the screen.
+  void (*volatile pixelRowsOnce)(const Screen&, Screen::ChangedRows, const std::array<std::uint32_t, morvalix::kColorCount>&,
+                                 std::uint32_t*) = morvalix::composePixelRows;
+  const auto palette = morvalix::hostPalette(morvalix::kRgba8888);
+  auto pixelRowsCall = [&] {
+    pixelRowsOnce(screen, Screen::ChangedRows{1, morvalix::kTextRows}, palette, out.data());
+    sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
+  };
   auto colorsCall = [&] {
     composeOnce(screen, colors.data());
     sink = static_cast<std::uint8_t>(sink + colors[static_cast<std::size_t>(sink) % colors.size()]);
@@ -79,16 +88,17 @@ int main() {
   }
   // Rounds of 50 of each in turn, so that each ratio compares the two in the
   // same moment of a machine whose load changes from second to second.
-  std::vector<double> composeTimes, colorsTimes, copyTimes, ratios;
+  std::vector<double> composeTimes, pixelRowsTimes, colorsTimes, copyTimes, ratios;
   for (int round = 0; round < 21; ++round) {
     composeTimes.push_back(timed(composeCall, 50));
+    pixelRowsTimes.push_back(timed(pixelRowsCall, 50));
     colorsTimes.push_back(timed(colorsCall, 50));
     copyTimes.push_back(timed(copyCall, 50));
     ratios.push_back(composeTimes.back() / copyTimes.back());
   }
-  std::printf("compose %.1f us (the colour numbers alone %.1f us), memcpy of the same %zu bytes %.1f us (medians of 21 "
+  std::printf("compose %.1f us (in one pass, as the page composes, %.1f us; the colour numbers alone %.1f us), memcpy of the same %zu bytes %.1f us (medians of 21 "
               "rounds), ratio in a round: median %.2f, best %.2f\n",
-              median(composeTimes), median(colorsTimes), out.size() * sizeof out[0], median(copyTimes), median(ratios),
+              median(composeTimes), median(pixelRowsTimes), median(colorsTimes), out.size() * sizeof out[0], median(copyTimes), median(ratios),
               *std::min_element(ratios.begin(), ratios.end()));
   return 0;
 }

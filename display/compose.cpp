@@ -1,5 +1,6 @@
 #include "display/compose.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -115,20 +116,24 @@ void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandSt
   }
 }
 
-// The colour number shown at each pixel of one pixel row: the page's colour
-// (0 in the background colour), or where a stroke lies the stroke's ink.
-// `page` is the row's first page pixel.
+// The colour number shown at a pixel of page colour `k` and stroke `stroke`
+// (BandStrokes): the page's colour (0 in the background colour), or where a
+// stroke lies the stroke's ink.
+// Inlined in both loops also where the page is built for size.
+[[gnu::always_inline]] inline std::uint8_t shownColor(std::uint8_t k, std::uint8_t stroke, std::uint8_t background) {
+  // The one pixel primitive stores colours 0-7 only.
+  const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
+  return static_cast<std::uint8_t>((below & -static_cast<int>(stroke == 0)) | (stroke & 7));
+}
+
+// The colour numbers shown at each pixel of one pixel row. `page` is the
+// row's first page pixel.
 void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
               std::uint8_t* colors) {
   // Made in a row of its own, which the page and the strokes cannot be: the
   // compiler need not allow for each store changing what it reads next.
   std::uint8_t shown[kPageWidth];
-  for (int x = 0; x < kPageWidth; ++x) {
-    // The one pixel primitive stores colours 0-7 only.
-    const std::uint8_t k = page[x];
-    const auto below = static_cast<std::uint8_t>(k | (background & -static_cast<int>(k == 0)));
-    shown[x] = static_cast<std::uint8_t>((below & -static_cast<int>(strokes[x] == 0)) | (strokes[x] & 7));
-  }
+  for (int x = 0; x < kPageWidth; ++x) shown[x] = shownColor(page[x], strokes[x], background);
   std::memcpy(colors, shown, kPageWidth);
 }
 
@@ -156,6 +161,32 @@ void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8
   }
 }
 
+void composePixelRows(const Screen& screen, Screen::ChangedRows rows, const std::array<std::uint32_t, kColorCount>& palette,
+                      std::uint32_t* pixels) {
+  if (rows.first < 1) rows.first = 1;
+  if (rows.last > kTextRows) rows.last = kTextRows;
+  if (rows.empty()) return;
+  const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
+  const Page& page = screen.page(screen.displayPage());
+  const auto glyphs = std::make_unique<GlyphCache>();
+  BandStrokes strokes;
+  std::uint32_t colorPixel[kColorCount];
+  std::copy(palette.begin(), palette.end(), colorPixel);
+  for (int textRow = rows.first; textRow <= rows.last; ++textRow) {
+    gatherStrokes(screen, textRow, *glyphs, strokes);
+    for (int gy = 0; gy < kBandRows; ++gy) {
+      const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
+      const std::uint8_t* colors = page.data() + offset;
+      const std::uint8_t* ink = strokes.ink[gy];
+      // Straight into `pixels`, not through a row of its own (the page's
+      // memcpy of a pixel row is a call out of the wasm); the palette is in
+      // a copy of its own, which the stores cannot reach.
+      std::uint32_t* out = pixels + offset;
+      for (int x = 0; x < kPageWidth; ++x) out[x] = colorPixel[shownColor(colors[x], ink[x], background) & 7];
+    }
+  }
+}
+
 ColorPicture composeColors(const Screen& screen) {
   ColorPicture colors(kPicturePixels);
   composeColors(screen, colors.data());
@@ -163,6 +194,17 @@ ColorPicture composeColors(const Screen& screen) {
 }
 
 static_assert(std::endian::native == std::endian::little, "the host formats give the bytes of a pixel in memory");
+
+std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format) {
+  // One pixel row: colour x at pixel x.
+  std::vector<std::uint8_t> colors(kPicturePixels, 0);
+  for (int k = 0; k < kColorCount; ++k) colors[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k);
+  std::vector<std::uint32_t> pixels(kPicturePixels);
+  hostPixelRows(colors.data(), format, pixels.data(), Screen::ChangedRows{1, 1});
+  std::array<std::uint32_t, kColorCount> palette{};
+  for (int k = 0; k < kColorCount; ++k) palette[static_cast<std::size_t>(k)] = pixels[static_cast<std::size_t>(k)];
+  return palette;
+}
 
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels) {
   hostPixelRows(colors, format, pixels, Screen::ChangedRows{1, kTextRows});

@@ -51,9 +51,21 @@ inline constexpr PixelBytes kXrgb8888{{1, 2, 4, kNeverFull}};
 // The browser canvas's ImageData: the bytes R, G, B, A.
 inline constexpr PixelBytes kRgba8888{{4, 2, 1, kAlwaysFull}};
 
+// The host's pixel of each colour number 0-7.
+std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format);
+
 // The host's pixels of `colors`: kPicturePixels of each.
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels);
 // The same for the pixel rows of text rows `rows` only.
 void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedRows rows);
+
+// The bands of text rows `rows` as host pixels straight away, `palette`
+// from hostPalette(): the pixels composeColorRows() and then hostPixelRows()
+// make, in one pass a pixel row and one look-up a pixel, for a compiler that
+// leaves hostPixelRows()'s loop scalar (Clang's WebAssembly back end, in the
+// page, which is built without wasm SIMD). The rest of `pixels` is left as
+// it is.
+void composePixelRows(const Screen& screen, Screen::ChangedRows rows, const std::array<std::uint32_t, kColorCount>& palette,
+                      std::uint32_t* pixels);
 
 }  // namespace morvalix

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -165,8 +166,18 @@ void Screen::filledBox(int x1, int y1, int x2, int y2, int color) {
   const long long right = std::min<long long>(std::max(x1, x2), static_cast<long long>(logicalX1_) + viewX2_);
   const long long bottom = std::max<long long>(std::min(y1, y2), static_cast<long long>(logicalY2_) - viewY2_);
   const long long top = std::min<long long>(std::max(y1, y2), static_cast<long long>(logicalY2_) - viewY1_);
-  for (long long y = bottom; y <= top; ++y) {
-    for (long long x = left; x <= right; ++x) plot(static_cast<int>(x), static_cast<int>(y), color);
+  // Each pixel row of the box at once: the pixels plot() would set, those
+  // inside the page and the viewport.
+  const long long firstColumn = std::max<long long>({left - logicalX1_, 0, viewX1_});
+  const long long lastColumn = std::min<long long>({right - logicalX1_, kPageWidth - 1, viewX2_});
+  const long long firstRow = std::max<long long>({logicalY2_ - top, 0, viewY1_});
+  const long long lastRow = std::min<long long>({logicalY2_ - bottom, kPageHeight - 1, viewY2_});
+  if (firstColumn <= lastColumn && firstRow <= lastRow) {
+    for (long long py = firstRow; py <= lastRow; ++py) {
+      std::memset(&at(activePage_, static_cast<int>(firstColumn), static_cast<int>(py)), color & (kColorCount - 1),
+                  static_cast<std::size_t>(lastColumn - firstColumn + 1));
+    }
+    markRows(static_cast<int>(firstRow), static_cast<int>(lastRow));
   }
   touch();
 }
@@ -326,11 +337,23 @@ void Screen::putXor(const Sprite& sprite, int x, int y) {
   int px = 0;
   int py = 0;
   if (!toPixel(x, y, px, py) || !toPixel(static_cast<int>(lastX), static_cast<int>(lastY), px, py)) return;
+  // The block lies on the page: each pixel of it that plot() would draw is
+  // inside the viewport, and only rows where one is drawn are marked.
+  const int left = x - logicalX1_;
   for (int dy = 0; dy < sprite.height; ++dy) {
-    for (int dx = 0; dx < sprite.width; ++dx) {
+    const int row = logicalY2_ - (y + dy);
+    if (row < viewY1_ || row > viewY2_) continue;
+    const int from = std::max(0, viewX1_ - left);
+    const int to = std::min(sprite.width - 1, viewX2_ - left);
+    bool drawn = false;
+    for (int dx = from; dx <= to; ++dx) {
       const std::uint8_t c = sprite.at(dx, dy);
-      if (c != 0) plot(x + dx, y + dy, c, DrawMode::Xor);
+      if (c == 0) continue;
+      std::uint8_t& p = at(activePage_, left + dx, row);
+      p = static_cast<std::uint8_t>(p ^ (c & (kColorCount - 1)));
+      drawn = true;
     }
+    if (drawn) markRows(row, row);
   }
   touch();
 }

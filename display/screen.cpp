@@ -339,9 +339,9 @@ std::string colorRow(const Screen& screen, int row) {
 std::string textLayer(const Screen& screen) {
   std::string out;
   for (int row = 1; row <= kTextRows; ++row) {
-    std::string text = textRow(screen, row);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    out += text;
+    const std::string text = textRow(screen, row);
+    // Without its trailing blanks (npos + 1 is 0: a blank row is empty).
+    out.append(text, 0, text.find_last_not_of(' ') + 1);
     if (row < kTextRows) out += '\n';
   }
   return out;

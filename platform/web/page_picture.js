@@ -103,6 +103,7 @@
     put();
   }
 
+  // True where a key wait's picture (`now`) goes into the next frame.
   function present(pointer, top, bottom, now) {
     picture = pointer;
     if (bottom > top) {
@@ -114,20 +115,17 @@
       frameAsked = false;
       clearTimeout(frameTimer);
       put();
-      return Promise.resolve();
+      return false;
     }
     // A key wait's picture, where this display frame has a picture already,
-    // goes into the next one: every picture stays on the screen for at
-    // least one refresh.
-    var shown = now ? new Promise(function (resolve) {
-      shownWaiters.push(resolve);
-    }) : null;
+    // goes into the next one, which the lesson waits for (shown()): every
+    // picture stays on the screen for at least one refresh.
     if (!frameAsked) {
       frameAsked = true;
       requestAnimationFrame(onFrame);
       frameTimer = setTimeout(onFrame, 100);
     }
-    return shown;
+    return now;
   }
   document.addEventListener('visibilitychange', onFrame);
   // Resolves once the rows handed over are on the canvas.

@@ -12,6 +12,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -55,10 +56,11 @@ EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int top, int bottom), {
   MorvalixPage.present(rgba, top, bottom, false);
 });
 // The same for a key wait's picture and the title screen, which must be on
-// the canvas when this returns: at once, unless the display frame under way
-// has a picture already; then in the next one.
-EM_ASYNC_JS(void, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
-  await MorvalixPage.present(rgba, top, bottom, true);
+// the canvas before the lesson goes on: 1 when they are there already (put
+// at once), 0 when the display frame under way has a picture already and
+// they go into the next one (mvxShown then waits for it).
+EM_JS(int, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
+  return MorvalixPage.present(rgba, top, bottom, true) ? 0 : 1;
 });
 
 // Resolves when at least one key event is queued.
@@ -150,7 +152,7 @@ constexpr double kMostBehindMilliseconds = 1000.0;
 
 class WebHost final : public Host {
  public:
-  explicit WebHost(bool instant) : instant_(instant), colors_(kPicturePixels), pixels_(kPicturePixels) {
+  explicit WebHost(bool instant) : instant_(instant), pixels_(kPicturePixels) {
     deadline_ = lastBreath_ = mvxNow();
   }
 
@@ -186,8 +188,11 @@ class WebHost final : public Host {
       mvxWaitForKey();
     }
     mvxBusy();
-    // The lesson's time goes on from the key.
-    deadline_ = lastBreath_ = mvxNow();
+    // The lesson's time goes on from the key, and the wait's picture stands
+    // from there as any other: the drawing after the key is handed over
+    // once it has gone on for a refresh, at its first pause, or at the next
+    // wait, whichever comes first, never as a picture of its first change.
+    deadline_ = lastBreath_ = handedAt_ = mvxNow();
   }
 
   void pumpKeys(KeyBuffer& keys) override {
@@ -263,17 +268,18 @@ class WebHost final : public Host {
   // Composes the rows changed since the last hand-over and hands them to
   // the page.
   void hand(const Screen& screen, bool now) {
-    // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
     Screen::ChangedRows rows{1, kTextRows};
     if (shown_) rows = screen.changedSince(handedVersion_);
-    composeColorRows(screen, rows, colors_.data());
-    hostPixelRows(colors_.data(), kRgba8888, pixels_.data(), rows);
+    composePixelRows(screen, rows, palette_, pixels_.data());
     const int top = rows.empty() ? 0 : (rows.first - 1) * kCellHeight;
     const int bottom = rows.empty() ? 0 : rows.last * kCellHeight;
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     // The first picture (the title screen) waits for no refresh.
-    if (now || !shown_) mvxShowNow(rgba, top, bottom);
-    else if (!rows.empty()) mvxPresent(rgba, top, bottom);
+    if (now || !shown_) {
+      if (mvxShowNow(rgba, top, bottom) == 0) mvxShown();
+    } else if (!rows.empty()) {
+      mvxPresent(rgba, top, bottom);
+    }
     shown_ = true;
     handedVersion_ = screen.version();
     handedAt_ = mvxNow();
@@ -281,8 +287,9 @@ class WebHost final : public Host {
 
   bool instant_;
   const LessonState* state_ = nullptr;
-  std::vector<std::uint8_t> colors_;
   std::vector<std::uint32_t> pixels_;
+  // The canvas's ImageData holds the bytes R, G, B, A of each pixel.
+  const std::array<std::uint32_t, kColorCount> palette_ = hostPalette(kRgba8888);
   const ProgressHost* numbering_ = nullptr;
   std::optional<WaitSeen> seen_;  // the last wait announced
   bool shown_ = false;

@@ -211,5 +211,36 @@ TEST_F(ChangedRowsOf, ComposingRowsLeavesTheOtherRowsAlone) {
   EXPECT_EQ(untouched, whole);
 }
 
+TEST_F(ChangedRowsOf, PixelRowsStraightFromTheScreenAreTheHostPixelsOfTheComposedRows) {
+  // Every colour of the page, text of several colours over it (wide and
+  // narrow glyphs) and a background colour of its own.
+  screen.setColors(kYellow, kBlue);
+  screen.clear();
+  for (int k = 0; k < kColorCount; ++k) screen.filledBox(80 * k, 399, 80 * k + 79, 0, k);
+  screen.printAt({2, 3, "免疫反応 ABC"});
+  screen.setColors(kRed, kBlue);
+  screen.printAt({3, 40, "Ｔ細胞 y"});
+  const ColorPicture whole = composeColors(screen);
+  for (const PixelBytes format : {kXrgb8888, kRgba8888}) {
+    std::vector<std::uint32_t> expected(kPicturePixels);
+    hostPixels(whole.data(), format, expected.data());
+    std::vector<std::uint32_t> pixels(kPicturePixels, 0x12345678u);
+    composePixelRows(screen, Rows{2, 3}, hostPalette(format), pixels.data());
+    for (int y = 0; y < kPageHeight; ++y) {
+      const bool composed = y >= 16 && y < 48;
+      for (int x = 0; x < kPageWidth; ++x) {
+        const auto at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(x);
+        ASSERT_EQ(pixels[at], composed ? expected[at] : 0x12345678u) << "pixel " << x << ", " << y;
+      }
+    }
+    // No rows compose nothing; rows beyond the screen compose all of it.
+    std::vector<std::uint32_t> untouched(kPicturePixels, 0x12345678u);
+    composePixelRows(screen, Rows{}, hostPalette(format), untouched.data());
+    EXPECT_EQ(untouched, std::vector<std::uint32_t>(kPicturePixels, 0x12345678u));
+    composePixelRows(screen, Rows{-3, 40}, hostPalette(format), untouched.data());
+    EXPECT_EQ(untouched, expected);
+  }
+}
+
 }  // namespace
 }  // namespace morvalix
