@@ -1,6 +1,7 @@
-// The drawing operations of the Screen. Every figure is built on plot(), the
-// one pixel operation: it maps a logical point to a pixel, clips it to the
-// viewport and either sets the colour or combines it by exclusive-or.
+// The drawing operations of the Screen. Every figure is built on plotRun(),
+// the one pixel operation: it maps a run of logical points along a row (a
+// single point for plot()) to pixels, clips them to the viewport and either
+// sets the colour or combines it by exclusive-or.
 //
 // Refused calls draw nothing and leave the pen where it was. The lesson never
 // makes one; the checks only keep a wrong call from doing harm.
@@ -93,17 +94,21 @@ bool Screen::inViewport(int px, int py) const {
   return px >= viewX1_ && px <= viewX2_ && py >= viewY1_ && py <= viewY2_;
 }
 
-void Screen::plot(int x, int y, int color, DrawMode mode) {
-  int px = 0;
-  int py = 0;
-  if (!toPixel(x, y, px, py) || !inViewport(px, py)) return;
-  std::uint8_t& p = at(activePage_, px, py);
-  markRows(py, py);
+void Screen::plotRun(int x, int y, int width, int color, DrawMode mode) {
+  const long long row = static_cast<long long>(logicalY2_) - y;
+  if (width <= 0 || row < 0 || row >= kPageHeight || row < viewY1_ || row > viewY2_) return;
+  const long long first = std::max<long long>({static_cast<long long>(x) - logicalX1_, 0, viewX1_});
+  const long long last =
+      std::min<long long>({static_cast<long long>(x) + width - 1 - logicalX1_, kPageWidth - 1, viewX2_});
+  if (first > last) return;
+  std::uint8_t* p = &at(activePage_, static_cast<int>(first), static_cast<int>(row));
+  const auto count = static_cast<std::size_t>(last - first + 1);
+  markRows(static_cast<int>(row), static_cast<int>(row));
   const auto c = static_cast<std::uint8_t>(color & (kColorCount - 1));
   if (mode == DrawMode::Xor) {
-    p = static_cast<std::uint8_t>(p ^ c);
+    for (std::size_t i = 0; i < count; ++i) p[i] = static_cast<std::uint8_t>(p[i] ^ c);
   } else {
-    p = c;
+    std::memset(p, c, count);
   }
 }
 
@@ -166,18 +171,9 @@ void Screen::filledBox(int x1, int y1, int x2, int y2, int color) {
   const long long right = std::min<long long>(std::max(x1, x2), static_cast<long long>(logicalX1_) + viewX2_);
   const long long bottom = std::max<long long>(std::min(y1, y2), static_cast<long long>(logicalY2_) - viewY2_);
   const long long top = std::min<long long>(std::max(y1, y2), static_cast<long long>(logicalY2_) - viewY1_);
-  // Each pixel row of the box at once: the pixels plot() would set, those
-  // inside the page and the viewport.
-  const long long firstColumn = std::max<long long>({left - logicalX1_, 0, viewX1_});
-  const long long lastColumn = std::min<long long>({right - logicalX1_, kPageWidth - 1, viewX2_});
-  const long long firstRow = std::max<long long>({logicalY2_ - top, 0, viewY1_});
-  const long long lastRow = std::min<long long>({logicalY2_ - bottom, kPageHeight - 1, viewY2_});
-  if (firstColumn <= lastColumn && firstRow <= lastRow) {
-    for (long long py = firstRow; py <= lastRow; ++py) {
-      std::memset(&at(activePage_, static_cast<int>(firstColumn), static_cast<int>(py)), color & (kColorCount - 1),
-                  static_cast<std::size_t>(lastColumn - firstColumn + 1));
-    }
-    markRows(static_cast<int>(firstRow), static_cast<int>(lastRow));
+  // A run a pixel row.
+  for (long long y = bottom; left <= right && y <= top; ++y) {
+    plotRun(static_cast<int>(left), static_cast<int>(y), static_cast<int>(right - left + 1), color);
   }
   touch();
 }
@@ -337,23 +333,11 @@ void Screen::putXor(const Sprite& sprite, int x, int y) {
   int px = 0;
   int py = 0;
   if (!toPixel(x, y, px, py) || !toPixel(static_cast<int>(lastX), static_cast<int>(lastY), px, py)) return;
-  // The block lies on the page: each pixel of it that plot() would draw is
-  // inside the viewport, and only rows where one is drawn are marked.
-  const int left = x - logicalX1_;
   for (int dy = 0; dy < sprite.height; ++dy) {
-    const int row = logicalY2_ - (y + dy);
-    if (row < viewY1_ || row > viewY2_) continue;
-    const int from = std::max(0, viewX1_ - left);
-    const int to = std::min(sprite.width - 1, viewX2_ - left);
-    bool drawn = false;
-    for (int dx = from; dx <= to; ++dx) {
+    for (int dx = 0; dx < sprite.width; ++dx) {
       const std::uint8_t c = sprite.at(dx, dy);
-      if (c == 0) continue;
-      std::uint8_t& p = at(activePage_, left + dx, row);
-      p = static_cast<std::uint8_t>(p ^ (c & (kColorCount - 1)));
-      drawn = true;
+      if (c != 0) plot(x + dx, y + dy, c, DrawMode::Xor);
     }
-    if (drawn) markRows(row, row);
   }
   touch();
 }

@@ -161,9 +161,12 @@ class Screen {
   ChangedRows changedSince(std::uint64_t version) const;
 
  private:
-  // The one pixel primitive every figure is built on: logical point, clipped
-  // to the viewport; points outside draw nothing.
-  void plot(int x, int y, int color, DrawMode mode = DrawMode::Set);
+  // The one pixel primitive every figure is built on: the pixels of a run
+  // of `width` logical points from (x, y) to the right, clipped to the page
+  // and the viewport (points outside draw nothing), each set to `color` or
+  // xored with it. A point is a run of one.
+  void plotRun(int x, int y, int width, int color, DrawMode mode = DrawMode::Set);
+  void plot(int x, int y, int color, DrawMode mode = DrawMode::Set) { plotRun(x, y, 1, color, mode); }
   bool toPixel(int x, int y, int& px, int& py) const;
   bool inViewport(int px, int py) const;
   std::uint8_t& at(int pageIndex, int px, int py) {
