@@ -107,6 +107,9 @@ void Screen::plotRun(int x, int y, int width, int color, DrawMode mode) {
   const auto c = static_cast<std::uint8_t>(color & (kColorCount - 1));
   if (mode == DrawMode::Xor) {
     for (std::size_t i = 0; i < count; ++i) p[i] = static_cast<std::uint8_t>(p[i] ^ c);
+  } else if (count == 1) {
+    // A point, as lines, circles and the fill draw them: no call for it.
+    *p = c;
   } else {
     std::memset(p, c, count);
   }

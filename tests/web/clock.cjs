@@ -5,7 +5,9 @@
 // lesson time: the sum of its pauses, one count a millisecond, as the
 // headless run counts them (build/bench/diagram_lesson_time, built with
 // -DMORVALIX_BENCHMARKS=ON). The time measured is the page's own: the time
-// between its key waits, from the first wait to the end.
+// between its key waits, from the first wait to the end, and apart the
+// stretches between two waits that hold pauses (the lesson's clock) and the
+// mean time of a key answered without one (drawing and showing a step).
 //   node tests/web/clock.cjs [RUNS]     (with the variables run.sh sets)
 // Target: each diagram within 10 % of its lesson time at 6 times.
 'use strict';
@@ -27,7 +29,10 @@ function lessonTimes() {
   return execFileSync(program, { encoding: 'utf8' }).trim().split('\n').map((line) => JSON.parse(line));
 }
 
-// Counts the pictures the page hands to its canvas, whichever way it puts them.
+// Counts the pictures the page hands to its canvas, whichever way it puts
+// them, and times each stretch between two key waits with the pauses asked
+// for in it: the lesson's clock is the stretches with pauses; one without is
+// the page's answer to a key (drawing the next step and showing it).
 function countPuts() {
   window.__puts = 0;
   const put = CanvasRenderingContext2D.prototype.putImageData;
@@ -35,6 +40,27 @@ function countPuts() {
     ++window.__puts;
     return put.apply(this, args);
   };
+  window.__stretches = [];
+  const watch = setInterval(() => {
+    const page = window.MorvalixPage;
+    if (!page) return;
+    clearInterval(watch);
+    const { busy, waiting } = page;
+    let since = null;
+    let pausesBefore = 0;
+    page.busy = function (...args) {
+      since = performance.now();
+      pausesBefore = page.clock.pauses;
+      return busy.apply(this, args);
+    };
+    page.waiting = function (...args) {
+      if (since !== null) {
+        window.__stretches.push({ milliseconds: performance.now() - since, pauses: page.clock.pauses - pausesBefore });
+      }
+      since = null;
+      return waiting.apply(this, args);
+    };
+  }, 0);
 }
 
 async function play(browser, name, rate) {
@@ -46,16 +72,24 @@ async function play(browser, name, rate) {
   const { guard } = support.watch(page);
   await guard(page.goto(support.pageUrl(`#diagram=${name}`)));
   let seen = await support.reach(page, guard, 1);
-  const start = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts }));
+  const start = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts,
+    stretches: window.__stretches.length }));
   while (seen.state === 'waiting') {
     // y steps every wait: the wait for "Y" and those for any key.
     await page.keyboard.press('y');
     seen = await support.reach(page, guard, seen.waits + 1);
   }
   if (seen.state !== 'finished') throw new Error(`${name} did not finish`);
-  const end = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts }));
+  const end = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts,
+    stretches: window.__stretches }));
   await context.close();
-  return { milliseconds: end.busy - start.busy, pictures: end.puts - start.puts, waits: seen.waits };
+  const stretches = end.stretches.slice(start.stretches);
+  const paused = stretches.filter((s) => s.pauses > 0);
+  const answers = stretches.filter((s) => s.pauses === 0);
+  const total = (list) => list.reduce((sum, s) => sum + s.milliseconds, 0);
+  return { milliseconds: end.busy - start.busy, pictures: end.puts - start.puts, waits: seen.waits,
+           pausedMilliseconds: total(paused), answers: answers.length,
+           answerMilliseconds: answers.length ? total(answers) / answers.length : 0 };
 }
 
 (async () => {
@@ -72,6 +106,9 @@ async function play(browser, name, rate) {
       byRate[rate] = {
         milliseconds: median(results.map((r) => r.milliseconds)),
         pictures: median(results.map((r) => r.pictures)),
+        pausedMilliseconds: median(results.map((r) => r.pausedMilliseconds)),
+        answers: results[0].answers,
+        answerMilliseconds: median(results.map((r) => r.answerMilliseconds)),
       };
     }
     rows.push({ lesson, lessonMs, byRate });
@@ -79,7 +116,9 @@ async function play(browser, name, rate) {
       const r = byRate[rate];
       // A diagram without pauses has no time of its own: its time is its drawing.
       const ratio = lessonMs > 0 ? `${(r.milliseconds / lessonMs).toFixed(2)} of lesson time, ` : '';
-      return `${rate}×: ${(r.milliseconds / 1000).toFixed(2)} s (${ratio}${r.pictures} pictures)`;
+      const clock = lessonMs > 0 ? `the stretches with pauses ${(r.pausedMilliseconds / lessonMs).toFixed(2)} of it, ` : '';
+      return `${rate}×: ${(r.milliseconds / 1000).toFixed(2)} s (${ratio}${clock}${r.pictures} pictures; ` +
+        `${r.answers} keys answered without a pause in ${r.answerMilliseconds.toFixed(1)} ms each)`;
     });
     console.log(`${lesson.diagram}: lesson time ${(lessonMs / 1000).toFixed(2)} s (${lesson.pauses} pauses, ${lesson.waits} key waits); ` +
       `${cells.join('; ')}; 6×/1× ${(byRate[6].milliseconds / byRate[1].milliseconds).toFixed(2)}`);
