@@ -143,7 +143,13 @@ void composeColors(const Screen& screen, std::uint8_t* colors) {
   composeColorRows(screen, Screen::ChangedRows{1, kTextRows}, colors);
 }
 
-void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8_t* colors) {
+namespace {
+
+// Calls row(offset, page, ink, background) for each pixel row of the bands
+// of text rows `rows`: `offset` is the row's first pixel in the picture,
+// `page` its page pixels and `ink` its strokes (BandStrokes).
+template <typename Row>
+void forEachPixelRow(const Screen& screen, Screen::ChangedRows rows, Row row) {
   if (rows.first < 1) rows.first = 1;
   if (rows.last > kTextRows) rows.last = kTextRows;
   if (rows.empty()) return;
@@ -156,35 +162,33 @@ void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8
     gatherStrokes(screen, textRow, *glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
       const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
-      shownRow(page.data() + offset, strokes.ink[gy], background, colors + offset);
+      row(offset, page.data() + offset, strokes.ink[gy], background);
     }
   }
 }
 
+}  // namespace
+
+void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8_t* colors) {
+  forEachPixelRow(screen, rows,
+                  [colors](std::size_t offset, const std::uint8_t* page, const std::uint8_t* ink,
+                           std::uint8_t background) { shownRow(page, ink, background, colors + offset); });
+}
+
 void composePixelRows(const Screen& screen, Screen::ChangedRows rows, const std::array<std::uint32_t, kColorCount>& palette,
                       std::uint32_t* pixels) {
-  if (rows.first < 1) rows.first = 1;
-  if (rows.last > kTextRows) rows.last = kTextRows;
-  if (rows.empty()) return;
-  const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
-  const Page& page = screen.page(screen.displayPage());
-  const auto glyphs = std::make_unique<GlyphCache>();
-  BandStrokes strokes;
+  // The palette in a copy of its own, which the stores cannot reach.
   std::uint32_t colorPixel[kColorCount];
   std::copy(palette.begin(), palette.end(), colorPixel);
-  for (int textRow = rows.first; textRow <= rows.last; ++textRow) {
-    gatherStrokes(screen, textRow, *glyphs, strokes);
-    for (int gy = 0; gy < kBandRows; ++gy) {
-      const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
-      const std::uint8_t* colors = page.data() + offset;
-      const std::uint8_t* ink = strokes.ink[gy];
-      // Straight into `pixels`, not through a row of its own (the page's
-      // memcpy of a pixel row is a call out of the wasm); the palette is in
-      // a copy of its own, which the stores cannot reach.
-      std::uint32_t* out = pixels + offset;
-      for (int x = 0; x < kPageWidth; ++x) out[x] = colorPixel[shownColor(colors[x], ink[x], background) & 7];
-    }
-  }
+  forEachPixelRow(screen, rows,
+                  [pixels, &colorPixel](std::size_t offset, const std::uint8_t* page, const std::uint8_t* ink,
+                                        std::uint8_t background) {
+                    // Straight into `pixels`, not through a row of its own
+                    // (the page's memcpy of a pixel row is a call out of the
+                    // wasm).
+                    std::uint32_t* out = pixels + offset;
+                    for (int x = 0; x < kPageWidth; ++x) out[x] = colorPixel[shownColor(page[x], ink[x], background) & 7];
+                  });
 }
 
 ColorPicture composeColors(const Screen& screen) {
