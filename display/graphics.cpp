@@ -336,10 +336,14 @@ void Screen::putXor(const Sprite& sprite, int x, int y) {
   int px = 0;
   int py = 0;
   if (!toPixel(x, y, px, py) || !toPixel(static_cast<int>(lastX), static_cast<int>(lastY), px, py)) return;
+  // Each row's runs of one colour at once; colour 0 leaves the page alone.
   for (int dy = 0; dy < sprite.height; ++dy) {
-    for (int dx = 0; dx < sprite.width; ++dx) {
+    for (int dx = 0; dx < sprite.width;) {
       const std::uint8_t c = sprite.at(dx, dy);
-      if (c != 0) plot(x + dx, y + dy, c, DrawMode::Xor);
+      int run = 1;
+      while (dx + run < sprite.width && sprite.at(dx + run, dy) == c) ++run;
+      if (c != 0) plotRun(x + dx, y + dy, run, c, DrawMode::Xor);
+      dx += run;
     }
   }
   touch();

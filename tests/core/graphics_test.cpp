@@ -211,6 +211,14 @@ TEST_F(GraphicsTest, DrawingIsClippedToTheViewport) {
   EXPECT_EQ(px(19, 9), 3);
   EXPECT_EQ(px(9, 0), 0);
   EXPECT_EQ(px(10, 10), 0);
+  // A put's run of one colour across both edges of the viewport.
+  screen.clear();
+  screen.putXor(Sprite{30, 1, std::vector<std::uint8_t>(30, 5)}, 0, 5);
+  EXPECT_EQ(inkCount(), 10);
+  EXPECT_EQ(px(10, 5), 5);
+  EXPECT_EQ(px(19, 5), 5);
+  EXPECT_EQ(px(9, 5), 0);
+  EXPECT_EQ(px(20, 5), 0);
 }
 
 TEST_F(GraphicsTest, RefusedCallsDrawNothing) {
