@@ -75,12 +75,11 @@
 
   // --- what a screen reader hears -------------------------------------------
   // At every key wait web_host.cpp hands over what changed on the screen
-  // since the wait before (lesson/announcement.h), one part a line, and the
-  // screen's whole text: #announcement, a polite live region before the
-  // panel of notes, says the parts, one paragraph each; the button
-  // 「画面の文字を読む」 puts the whole text there. The hidden text (#text) is
-  // for copying only and stays out of the screen reader's way.
-  var screenReading = '';
+  // since the wait before (lesson/announcement.h), one part a line:
+  // #announcement, a polite live region before the panel of notes, says the
+  // parts, one paragraph each; the button 「画面の文字を読む」 asks the lesson
+  // for the screen's whole text and puts it there. The hidden text (#text)
+  // is for copying only and stays out of the screen reader's way.
   function say(text) {
     while (announcementRegion.firstChild) announcementRegion.removeChild(announcementRegion.firstChild);
     text.split('\n').forEach(function (line) {
@@ -89,16 +88,13 @@
       announcementRegion.appendChild(p);
     });
   }
-  function announce(said, reading) {
-    screenReading = reading;
-    say(said);
-  }
   readButton.addEventListener('click', function () {
-    if (screenReading) say(screenReading);
+    var reading = Module['_mvx_screen_reading'] ? UTF8ToString(Module['_mvx_screen_reading']()) : '';
+    if (reading) say(reading);
     page.focusCanvas();
   });
 
   page.toggleFullscreen = toggleFullscreen;
   page.copyText = copyText;
-  page.announce = announce;
+  page.announce = say;
 })(MorvalixPage);

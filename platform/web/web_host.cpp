@@ -88,11 +88,10 @@ EM_JS(void, mvxWaiting, (const char* text, int waits, int farewell), {
   MorvalixPage.waiting(UTF8ToString(text), waits, farewell !== 0);
 });
 EM_JS(void, mvxBusy, (), { MorvalixPage.busy(); });
-// What the screen reader is to say at this wait and the screen's whole text
-// (lesson/announcement.h), each one part a line.
-EM_JS(void, mvxAnnounce, (const char* said, const char* reading), {
-  MorvalixPage.announce(UTF8ToString(said), UTF8ToString(reading));
-});
+// What the screen reader is to say at this wait (lesson/announcement.h), one
+// part a line; the screen's whole text is asked for on demand
+// (mvx_screen_reading).
+EM_JS(void, mvxAnnounce, (const char* said), { MorvalixPage.announce(UTF8ToString(said)); });
 // The notes of today's facts beside the screen: the start notice (before and
 // on the title screen) and the notes of the screen, one a line; either may
 // be empty.
@@ -254,9 +253,16 @@ class WebHost final : public Host {
   void announce(const Screen& screen, WaitKind kind) {
     if (!state_) return;
     WaitSeen now = waitSeen(screen, *state_, kind);
-    mvxAnnounce(lines(announcement(seen_ ? &*seen_ : nullptr, now)).c_str(), lines(screenReading(now)).c_str());
+    mvxAnnounce(lines(announcement(seen_ ? &*seen_ : nullptr, now)).c_str());
     seen_ = std::move(now);
   }
+
+ public:
+  // The whole screen's text at the last wait, one row a line; empty before
+  // the first.
+  std::string screenText() const { return seen_ ? lines(screenReading(*seen_)) : std::string(); }
+
+ private:
 
   void breatheIfDue(const Screen& screen, double now) {
     if (now < lastBreath_ + kRefreshMilliseconds) return;
@@ -304,6 +310,8 @@ class WebHost final : public Host {
 // The lesson's state while it runs; the results panel and the learning
 // platform's reports read it between the lesson's steps.
 const LessonState* gLessonState = nullptr;
+// The page's host while the lesson runs, for the screen's text on demand.
+const WebHost* gWebHost = nullptr;
 
 
 // A typed number as the pupil typed it: "3", "64.9", "120".
@@ -368,6 +376,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mvx_result_json(int elapsedSeconds) 
 // How large the page shows the picture in an area of w x h CSS pixels at a
 // device pixel ratio, and the whole factor it draws it at (page_fit.js):
 // the rule of platform/common/window_fit.h.
+// The whole screen's text at the last wait, one row a line, for the button
+// 「画面の文字を読む」; empty before the first wait.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mvx_screen_reading() {
+  static std::string text;
+  text = morvalix::gWebHost ? morvalix::gWebHost->screenText() : std::string();
+  return text.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE double mvx_page_scale(double w, double h, double ratio) {
   return morvalix::pageScale(w, h, ratio).scale;
 }
@@ -406,7 +422,11 @@ int main() {
   }
   // A diagram alone or a lesson started at a frame keeps no progress.
   const bool keepsProgress = !diagram && !frame;
-  WebHost host(mvxInstant() != 0);
+  // The host and the lesson's state outlive this function: the results
+  // panel and the screen's text on demand read them after the lesson has
+  // ended too (main returns, the page stays).
+  static WebHost host(mvxInstant() != 0);
+  gWebHost = &host;
   ProgressHost progress(
       host,
       [keepsProgress](const Progress& now) {
@@ -427,7 +447,7 @@ int main() {
   }
   Screen screen(progress);
   LessonDiagrams diagrams;
-  LessonState state;
+  static LessonState state;
   host.attach(state);
   mvxNoteHeading(std::string(kNoteHeading).c_str());
   if (diagram) {

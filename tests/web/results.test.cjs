@@ -154,6 +154,10 @@ test('after the wrong-answers lesson the panel shows the replay\'s result; copy 
     await press(keys[keys.length - 1]);
     await results.awaitWait(page, guard, keys.length + 1);
     assert.equal(await page.getAttribute('#screen', 'data-state'), 'finished');
+    // The lesson is over, its result stays: the panel still hands it in.
+    const after = await page.evaluate(() => MorvalixResultsPanel.result());
+    assert.ok(after && after.finished, 'a finished result after the lesson has ended');
+    assert.equal(after.code, handedIn.trimEnd().split('\n').pop());
   } finally {
     await context.close();
   }
