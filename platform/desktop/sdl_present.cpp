@@ -45,21 +45,20 @@ int chooseScale(int requested, bool strip) {
 }
 
 SdlSession::~SdlSession() {
-  if (stripTexture) SDL_DestroyTexture(stripTexture);
-  if (texture) SDL_DestroyTexture(texture);
-  if (renderer) SDL_DestroyRenderer(renderer);
-  if (window) {
-    // Under X, SDL wakes its own wait by sending the window an event over a
-    // second connection to the server. One sent in the last wait may not
-    // yet be taken by the server when the window is destroyed: the server
-    // then answers "no such window", and Xlib's default handler ends the
-    // program with status 1 as SDL closes that connection. Hiding the
-    // window first is a round trip on the window's own connection, after
-    // which the server has taken every request sent before it.
-    SDL_HideWindow(window);
-    SDL_DestroyWindow(window);
+  if (!window) {
+    SDL_Quit();
+    return;
   }
-  SDL_Quit();
+  // The window goes from the screen at once, and the rest is left to the
+  // program's end, which closes its connections to the display. Under X,
+  // SDL wakes its own event wait by sending the window an event over a
+  // second connection; the server may take one sent in the last wait only
+  // after a DestroyWindow of the first connection, and then answers "no
+  // such window", which Xlib's default handler turns into exit status 1 as
+  // SDL_Quit closes that connection. Nothing is lost by leaving SDL's
+  // teardown out: the server frees the window with the program's
+  // connection, and the program ends right after this.
+  SDL_HideWindow(window);
 }
 
 SDL_Texture* createStripTexture(SDL_Renderer* renderer) {

@@ -62,8 +62,8 @@ PixelSize screenSize();
 
 int chooseScale(int requested, bool strip);
 
-// SDL's resources for one run, released in the right order however the run
-// ends.
+// SDL's resources for one run, however the run ends: at its end the window
+// is hidden and the rest is left to the program's end (~SdlSession says why).
 struct SdlSession {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
