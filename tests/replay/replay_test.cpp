@@ -135,15 +135,18 @@ TEST_F(ReplayProgram, TranscriptRecordsEachWaitWithRowsAndColours) {
 
 // Nothing in the environment changes what the program writes: not the
 // one-letter names a compression setting might once have been read from,
-// nor the locale, the time zone, the temporary folder or SDL's settings.
+// nor the locale, the time zone, the temporary folder, SDL's settings or
+// where the window would open and keep its progress.
 TEST_F(ReplayProgram, TheEnvironmentChangesNoPicture) {
   const std::string keys = write("keys", "k123\r");
   const std::string settings =
       "M=0 F=248 L=1 S=1 W=1 B=1 Z=9 LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 LC_NUMERIC=de_DE.UTF-8 TZ=Asia/Tokyo "
-      "TMPDIR=/nonexistent SDL_VIDEODRIVER=dummy MALLOC_PERTURB_=165";
+      "TMPDIR=/nonexistent SDL_VIDEODRIVER=dummy MALLOC_PERTURB_=165 DISPLAY=:99 WAYLAND_DISPLAY=wayland-9 "
+      "XDG_RUNTIME_DIR=/nonexistent XDG_STATE_HOME=/nonexistent HOME=/nonexistent";
   std::string unset;
   for (const char* name : {"M", "F", "L", "S", "W", "B", "Z", "LANG", "LC_ALL", "LC_NUMERIC", "TZ", "TMPDIR",
-                           "SDL_VIDEODRIVER", "MALLOC_PERTURB_"}) {
+                           "SDL_VIDEODRIVER", "MALLOC_PERTURB_", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                           "XDG_STATE_HOME", "HOME"}) {
     unset += std::string(" -u ") + name;
   }
   const test_support::ShellRun clean = test_support::runShell(
