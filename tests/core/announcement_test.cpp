@@ -35,6 +35,19 @@ WaitSeen seen(std::map<int, std::string> rows, WaitKind kind = WaitKind::SingleK
   return out;
 }
 
+// What is announced at wait `now` after wait `before` (none: the first).
+struct AnnouncementCase {
+  const char* what;
+  const WaitSeen* before;
+  const WaitSeen& now;
+  Parts expected;
+};
+
+template <std::size_t N>
+void expectAnnouncements(const AnnouncementCase (&cases)[N]) {
+  for (const AnnouncementCase& c : cases) EXPECT_EQ(announcement(c.before, c.now), c.expected) << c.what;
+}
+
 WaitSeen inDiagram(std::map<int, std::string> rows, int step, WaitKind kind = WaitKind::SingleKey) {
   WaitSeen out = seen(std::move(rows), kind, 4, 1);
   out.diagram = DiagramId::WhiteBloodCellChart;
@@ -87,13 +100,7 @@ TEST(Announcement, SaysWhatChangedTheFrameAndTheScoreWhenTheyChangeAndThePrompt)
   again.presentation = 2;
   WaitSeen unchanged = nextFrame;
 
-  struct Case {
-    const char* what;
-    const WaitSeen* before;
-    const WaitSeen& now;
-    Parts expected;
-  };
-  const Case cases[] = {
+  const AnnouncementCase cases[] = {
       {"the first wait: all of the screen", nullptr, title,
        {"高等学校保健体育", "<< それぞれのメッセージの後は　リターンキーを押して下さい >>"}},
       {"a question: its frame, the score, its rows, the prompt", &title, question,
@@ -114,7 +121,7 @@ TEST(Announcement, SaysWhatChangedTheFrameAndTheScoreWhenTheyChangeAndThePrompt)
       {"nothing changed: the prompt again", &nextFrame, unchanged, {"＜リターンキーを押して下さい＞"}},
       {"nothing changed and no prompt on the screen", &judged, judged, {"画面は前と同じです"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(announcement(c.before, c.now), c.expected) << c.what;
+  expectAnnouncements(cases);
 }
 
 TEST(Announcement, TellsADiagramsStepsByTheirDescriptions) {
@@ -132,13 +139,7 @@ TEST(Announcement, TellsADiagramsStepsByTheirDescriptions) {
   WaitSeen pastMoved = past;
   pastMoved.rows[8] = "    Ｂ細胞";
 
-  struct Case {
-    const char* what;
-    const WaitSeen* before;
-    const WaitSeen& now;
-    Parts expected;
-  };
-  const Case cases[] = {
+  const AnnouncementCase cases[] = {
       {"its first step: the heading row, the step", &page, first,
        {"白血球の種類　スペースバーを押して下さい", "骨髄幹細胞（赤い丸）が出る"}},
       {"a step of a run: which of the run it is", &first, moving, {"若い白血球が胸腺へ一歩ずつ進む（9回のうち2回目）"}},
@@ -148,7 +149,7 @@ TEST(Announcement, TellsADiagramsStepsByTheirDescriptions) {
       {"a key that is not Y: the prompt alone", &last, last, {"Y を押して下さい"}},
       {"a step past the table: the rows that changed", &moving, pastMoved, {"Ｂ細胞"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(announcement(c.before, c.now), c.expected) << c.what;
+  expectAnnouncements(cases);
 }
 
 // A host that types ahead and presses keys the wait for Y does not take, as
