@@ -199,14 +199,23 @@ ColorPicture composeColors(const Screen& screen) {
 
 static_assert(std::endian::native == std::endian::little, "the host formats give the bytes of a pixel in memory");
 
+namespace {
+
+// A byte of a host pixel of colour `k`: full where the colour has every bit
+// of the byte's fill `bits`, else empty.
+inline std::uint8_t hostByte(std::uint8_t k, std::uint8_t bits) {
+  return static_cast<std::uint8_t>(-static_cast<int>((k & bits) == bits));
+}
+
+}  // namespace
+
 std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format) {
-  // One pixel row: colour x at pixel x.
-  std::vector<std::uint8_t> colors(kPicturePixels, 0);
-  for (int k = 0; k < kColorCount; ++k) colors[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k);
-  std::vector<std::uint32_t> pixels(kPicturePixels);
-  hostPixelRows(colors.data(), format, pixels.data(), Screen::ChangedRows{1, 1});
   std::array<std::uint32_t, kColorCount> palette{};
-  for (int k = 0; k < kColorCount; ++k) palette[static_cast<std::size_t>(k)] = pixels[static_cast<std::size_t>(k)];
+  for (int k = 0; k < kColorCount; ++k) {
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = hostByte(static_cast<std::uint8_t>(k), format.fill[i]);
+    std::memcpy(&palette[static_cast<std::size_t>(k)], bytes, sizeof bytes);
+  }
   return palette;
 }
 
@@ -232,10 +241,10 @@ void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t*
     auto* out = reinterpret_cast<std::uint8_t*>(pixels + static_cast<std::size_t>(py) * kPageWidth);
     for (int x = 0; x < kPageWidth; ++x) {
       const std::uint8_t k = row[x];
-      out[4 * x] = static_cast<std::uint8_t>(-static_cast<int>((k & b0) == b0));
-      out[4 * x + 1] = static_cast<std::uint8_t>(-static_cast<int>((k & b1) == b1));
-      out[4 * x + 2] = static_cast<std::uint8_t>(-static_cast<int>((k & b2) == b2));
-      out[4 * x + 3] = static_cast<std::uint8_t>(-static_cast<int>((k & b3) == b3));
+      out[4 * x] = hostByte(k, b0);
+      out[4 * x + 1] = hostByte(k, b1);
+      out[4 * x + 2] = hostByte(k, b2);
+      out[4 * x + 3] = hostByte(k, b3);
     }
   }
 }
