@@ -62,11 +62,11 @@ int main() {
     sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
   };
   // The page's own call: the canvas's pixels straight from the screen.
-  void (*volatile pixelRowsOnce)(const Screen&, Screen::ChangedRows, const std::array<std::uint32_t, morvalix::kColorCount>&,
+  void (*volatile pixelRowsOnce)(const Screen&, Screen::ChangedArea, const std::array<std::uint32_t, morvalix::kColorCount>&,
                                  std::uint32_t*) = morvalix::composePixelRows;
   const auto palette = morvalix::hostPalette(morvalix::kRgba8888);
   auto pixelRowsCall = [&] {
-    pixelRowsOnce(screen, Screen::ChangedRows{1, morvalix::kTextRows}, palette, out.data());
+    pixelRowsOnce(screen, morvalix::kWholeScreen, palette, out.data());
     sink = static_cast<std::uint8_t>(sink + out[static_cast<std::size_t>(sink) % out.size()]);
   };
   auto colorsCall = [&] {

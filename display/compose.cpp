@@ -89,11 +89,13 @@ constexpr std::uint8_t kStroke = 8;
 // The spread rows of a cell that shows no strokes.
 constexpr std::uint64_t kNoStrokes[kBandRows] = {};
 
+// The strokes of the cells of columns firstColumn to lastColumn (1-80).
 // Every cell writes all its 16 rows, strokes or none, so the band needs no
 // clearing and the rows need no test.
-void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandStrokes& strokes) {
+void gatherStrokes(const Screen& screen, int textRow, int firstColumn, int lastColumn, GlyphCache& glyphs,
+                   BandStrokes& strokes) {
   const std::span<const Cell, kTextColumns> cells = screen.rowCells(textRow);
-  for (int column = 0; column < kTextColumns; ++column) {
+  for (int column = firstColumn - 1; column < lastColumn; ++column) {
     const std::uint64_t* rows = kNoStrokes;
     std::uint64_t ink = 0;
     const Cell& cell = cells[static_cast<std::size_t>(column)];
@@ -126,68 +128,79 @@ void gatherStrokes(const Screen& screen, int textRow, GlyphCache& glyphs, BandSt
   return static_cast<std::uint8_t>((below & -static_cast<int>(stroke == 0)) | (stroke & 7));
 }
 
-// The colour numbers shown at each pixel of one pixel row. `page` is the
-// row's first page pixel.
-void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background,
+// The colour numbers shown at `width` pixels of one pixel row, from the
+// page pixels `page` and their strokes.
+void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_t background, int width,
               std::uint8_t* colors) {
   // Made in a row of its own, which the page and the strokes cannot be: the
   // compiler need not allow for each store changing what it reads next.
   std::uint8_t shown[kPageWidth];
-  for (int x = 0; x < kPageWidth; ++x) shown[x] = shownColor(page[x], strokes[x], background);
-  std::memcpy(colors, shown, kPageWidth);
+  for (int x = 0; x < width; ++x) shown[x] = shownColor(page[x], strokes[x], background);
+  std::memcpy(colors, shown, static_cast<std::size_t>(width));
 }
 
 }  // namespace
 
 void composeColors(const Screen& screen, std::uint8_t* colors) {
-  composeColorRows(screen, Screen::ChangedRows{1, kTextRows}, colors);
+  composeColorRows(screen, kWholeScreen, colors);
 }
 
 namespace {
 
-// Calls row(offset, page, ink, background) for each pixel row of the bands
-// of text rows `rows`: `offset` is the row's first pixel in the picture,
-// `page` its page pixels and `ink` its strokes (BandStrokes).
+// `area` within the screen's 25 x 80 cells (possibly empty).
+Screen::ChangedArea onScreen(Screen::ChangedArea area) {
+  area.first = std::max(area.first, 1);
+  area.last = std::min(area.last, kTextRows);
+  area.firstColumn = std::max(area.firstColumn, 1);
+  area.lastColumn = std::min(area.lastColumn, kTextColumns);
+  return area.firstColumn > area.lastColumn ? Screen::ChangedArea{} : area;
+}
+
+// Calls row(offset, page, ink, background, width) for each pixel row of the
+// cells of `area`: `offset` is the area's first pixel of the row in the
+// picture, `page` the page pixels from there, `ink` their strokes
+// (BandStrokes), `width` the area's width in pixels.
 template <typename Row>
-void forEachPixelRow(const Screen& screen, Screen::ChangedRows rows, Row row) {
-  if (rows.first < 1) rows.first = 1;
-  if (rows.last > kTextRows) rows.last = kTextRows;
-  if (rows.empty()) return;
+void forEachPixelRow(const Screen& screen, Screen::ChangedArea area, Row row) {
+  area = onScreen(area);
+  if (area.empty()) return;
   const auto background = static_cast<std::uint8_t>(screen.backgroundColor() & 7);
   const Page& page = screen.page(screen.displayPage());
+  const int left = (area.firstColumn - 1) * kCellWidth;
+  const int width = (area.lastColumn - area.firstColumn + 1) * kCellWidth;
   // On the heap: the page's wasm stack is small.
   const auto glyphs = std::make_unique<GlyphCache>();
   BandStrokes strokes;
-  for (int textRow = rows.first; textRow <= rows.last; ++textRow) {
-    gatherStrokes(screen, textRow, *glyphs, strokes);
+  for (int textRow = area.first; textRow <= area.last; ++textRow) {
+    gatherStrokes(screen, textRow, area.firstColumn, area.lastColumn, *glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
-      const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth;
-      row(offset, page.data() + offset, strokes.ink[gy], background);
+      const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth + static_cast<std::size_t>(left);
+      row(offset, page.data() + offset, &strokes.ink[gy][left], background, width);
     }
   }
 }
 
 }  // namespace
 
-void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8_t* colors) {
-  forEachPixelRow(screen, rows,
-                  [colors](std::size_t offset, const std::uint8_t* page, const std::uint8_t* ink,
-                           std::uint8_t background) { shownRow(page, ink, background, colors + offset); });
+void composeColorRows(const Screen& screen, Screen::ChangedArea area, std::uint8_t* colors) {
+  forEachPixelRow(screen, area,
+                  [colors](std::size_t offset, const std::uint8_t* page, const std::uint8_t* ink, std::uint8_t background,
+                           int width) { shownRow(page, ink, background, width, colors + offset); });
 }
 
-void composePixelRows(const Screen& screen, Screen::ChangedRows rows, const std::array<std::uint32_t, kColorCount>& palette,
+void composePixelRows(const Screen& screen, Screen::ChangedArea area, const std::array<std::uint32_t, kColorCount>& palette,
                       std::uint32_t* pixels) {
   // The palette in a copy of its own, which the stores cannot reach.
   std::uint32_t colorPixel[kColorCount];
   std::copy(palette.begin(), palette.end(), colorPixel);
-  forEachPixelRow(screen, rows,
+  forEachPixelRow(screen, area,
                   [pixels, &colorPixel](std::size_t offset, const std::uint8_t* page, const std::uint8_t* ink,
-                                        std::uint8_t background) {
+                                        std::uint8_t background, int width) {
                     // Straight into `pixels`, not through a row of its own
                     // (the page's memcpy of a pixel row is a call out of the
                     // wasm).
                     std::uint32_t* out = pixels + offset;
-                    for (int x = 0; x < kPageWidth; ++x) out[x] = colorPixel[shownColor(page[x], ink[x], background) & 7];
+                    for (int x = 0; x < width; ++x) out[x] = colorPixel[shownColor(page[x], ink[x], background) & 7];
                   });
 }
 
@@ -220,26 +233,28 @@ std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format) {
 }
 
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels) {
-  hostPixelRows(colors, format, pixels, Screen::ChangedRows{1, kTextRows});
+  hostPixelRows(colors, format, pixels, kWholeScreen);
 }
 
-void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedRows rows) {
-  if (rows.first < 1) rows.first = 1;
-  if (rows.last > kTextRows) rows.last = kTextRows;
-  if (rows.empty()) return;
+void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedArea area) {
+  area = onScreen(area);
+  if (area.empty()) return;
+  const int left = (area.firstColumn - 1) * kCellWidth;
+  const int width = (area.lastColumn - area.firstColumn + 1) * kCellWidth;
   // Byte by byte, a byte full where the colour has every bit of its fill:
   // GCC vectorises the four interleaved byte streams sixteen pixels at a
   // time, where whole 32-bit pixels go four at a time. (Clang's WebAssembly
   // back end leaves them scalar, as it does every form of this loop in the
   // page, which is built without wasm SIMD.)
   const auto [b0, b1, b2, b3] = format.fill;
-  for (int py = (rows.first - 1) * kCellHeight; py < rows.last * kCellHeight; ++py) {
+  for (int py = (area.first - 1) * kCellHeight; py < area.last * kCellHeight; ++py) {
+    const std::size_t at = static_cast<std::size_t>(py) * kPageWidth + static_cast<std::size_t>(left);
     // A copy of the row, which the stores below cannot reach: the compiler
     // need not allow for them changing the colours it reads.
     std::uint8_t row[kPageWidth];
-    std::memcpy(row, colors + static_cast<std::size_t>(py) * kPageWidth, kPageWidth);
-    auto* out = reinterpret_cast<std::uint8_t*>(pixels + static_cast<std::size_t>(py) * kPageWidth);
-    for (int x = 0; x < kPageWidth; ++x) {
+    std::memcpy(row, colors + at, static_cast<std::size_t>(width));
+    auto* out = reinterpret_cast<std::uint8_t*>(pixels + at);
+    for (int x = 0; x < width; ++x) {
       const std::uint8_t k = row[x];
       out[4 * x] = hostByte(k, b0);
       out[4 * x + 1] = hostByte(k, b1);

@@ -30,11 +30,11 @@ constexpr std::array<std::uint8_t, 3> paletteRgb(int k) {
 // Writes the 640 x 400 colour numbers into `colors` (kPicturePixels bytes).
 void composeColors(const Screen& screen, std::uint8_t* colors);
 ColorPicture composeColors(const Screen& screen);
-// Writes only the bands of text rows `rows` (Screen::changedSince), at their
-// place in the 640 x 400 `colors`; the rest of `colors` is left as it is. A
-// picture composed at version v and then given the rows changed since v is
-// the picture composeColors() makes now.
-void composeColorRows(const Screen& screen, Screen::ChangedRows rows, std::uint8_t* colors);
+// Writes only the pixels of the cells of `area` (Screen::changedSince), at
+// their place in the 640 x 400 `colors`; the rest of `colors` is left as it
+// is. A picture composed at version v and then given the area changed since
+// v is the picture composeColors() makes now.
+void composeColorRows(const Screen& screen, Screen::ChangedArea area, std::uint8_t* colors);
 
 // How a host lays out its 32-bit pixels of the eight colours: for each byte
 // of a pixel, in memory order, the colour bit that fills it with 0xFF (4
@@ -56,16 +56,16 @@ std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format);
 
 // The host's pixels of `colors`: kPicturePixels of each.
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels);
-// The same for the pixel rows of text rows `rows` only.
-void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedRows rows);
+// The same for the pixels of the cells of `area` only.
+void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedArea area);
 
-// The bands of text rows `rows` as host pixels straight away, `palette`
+// The pixels of the cells of `area` as host pixels straight away, `palette`
 // from hostPalette(): the pixels composeColorRows() and then hostPixelRows()
 // make, in one pass a pixel row and one look-up a pixel, for a compiler that
 // leaves hostPixelRows()'s loop scalar (Clang's WebAssembly back end, in the
 // page, which is built without wasm SIMD). The rest of `pixels` is left as
 // it is.
-void composePixelRows(const Screen& screen, Screen::ChangedRows rows, const std::array<std::uint32_t, kColorCount>& palette,
+void composePixelRows(const Screen& screen, Screen::ChangedArea area, const std::array<std::uint32_t, kColorCount>& palette,
                       std::uint32_t* pixels);
 
 }  // namespace morvalix

@@ -103,7 +103,7 @@ void Screen::plotRun(int x, int y, int width, int color, DrawMode mode) {
   if (first > last) return;
   std::uint8_t* p = &at(activePage_, static_cast<int>(first), static_cast<int>(row));
   const auto count = static_cast<std::size_t>(last - first + 1);
-  markRows(static_cast<int>(row), static_cast<int>(row));
+  markArea(static_cast<int>(first), static_cast<int>(row), static_cast<int>(last), static_cast<int>(row));
   const auto c = static_cast<std::uint8_t>(color & (kColorCount - 1));
   if (mode == DrawMode::Xor) {
     for (std::size_t i = 0; i < count; ++i) p[i] = static_cast<std::uint8_t>(p[i] ^ c);

@@ -101,7 +101,7 @@ void Screen::locate(int row, int column) {
 
 void Screen::writeCell(int row, int column, char32_t ch, Cell::Part part) {
   cells_[cellIndex(row, column)] = Cell{ch, static_cast<std::uint8_t>(textColor_), part};
-  markTextRows(row, row);
+  markCell(row, column);
 }
 
 void Screen::putChar(char32_t ch) {
@@ -206,8 +206,10 @@ std::u32string Screen::editLine() {
       line.pop_back();
       usedCells -= width;
       cursorColumn_ -= width;
-      for (int k = 0; k < width; ++k) cells_[cellIndex(cursorRow_, cursorColumn_ + k)] = Cell{};
-      markTextRows(cursorRow_, cursorRow_);
+      for (int k = 0; k < width; ++k) {
+        cells_[cellIndex(cursorRow_, cursorColumn_ + k)] = Cell{};
+        markCell(cursorRow_, cursorColumn_ + k);
+      }
       touch();
       continue;
     }
@@ -279,23 +281,31 @@ int Screen::pixel(int pageIndex, int x, int y) const {
 
 void Screen::touch() {
   ++version_;
-  if (markedTop_ <= markedBottom_) {
-    for (int row = markedTop_ / kCellHeight; row <= markedBottom_ / kCellHeight; ++row)
-      rowVersions_[static_cast<std::size_t>(row)] = version_;
-    markedTop_ = kPageHeight;
-    markedBottom_ = -1;
+  if (markedTop_ <= markedBottom_ && markedLeft_ <= markedRight_) {
+    for (int row = markedTop_ / kCellHeight; row <= markedBottom_ / kCellHeight; ++row) {
+      for (int column = markedLeft_ / kCellWidth; column <= markedRight_ / kCellWidth; ++column)
+        cellVersions_[static_cast<std::size_t>(row * kTextColumns + column)] = version_;
+    }
   }
+  markedLeft_ = kPageWidth;
+  markedRight_ = -1;
+  markedTop_ = kPageHeight;
+  markedBottom_ = -1;
   host_.changed(*this);
 }
 
-Screen::ChangedRows Screen::changedSince(std::uint64_t version) const {
-  ChangedRows rows{kTextRows + 1, 0};
+Screen::ChangedArea Screen::changedSince(std::uint64_t version) const {
+  ChangedArea area{kTextRows + 1, 0, kTextColumns + 1, 0};
   for (int row = 1; row <= kTextRows; ++row) {
-    if (rowVersions_[static_cast<std::size_t>(row - 1)] <= version) continue;
-    if (row < rows.first) rows.first = row;
-    rows.last = row;
+    for (int column = 1; column <= kTextColumns; ++column) {
+      if (cellVersions_[cellIndex(row, column)] <= version) continue;
+      area.first = std::min(area.first, row);
+      area.last = row;
+      area.firstColumn = std::min(area.firstColumn, column);
+      area.lastColumn = std::max(area.lastColumn, column);
+    }
   }
-  return rows.empty() ? ChangedRows{} : rows;
+  return area.empty() ? ChangedArea{} : area;
 }
 
 std::string textRow(const Screen& screen, int row) {

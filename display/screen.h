@@ -147,18 +147,23 @@ class Screen {
   Point penPosition() const { return pen_; }
   // Rises with every change of what the composed picture would show.
   std::uint64_t version() const { return version_; }
-  // The text rows whose band of 16 pixel rows (text row r is pixel rows
-  // 16(r-1) to 16r-1, of the picture and of both pages) may have changed
-  // since the picture was at `version`: rows first to last, 1-25, or none
-  // (first > last). Everything outside them is as it was at `version`, so a
-  // host that composed the picture then needs to compose only these.
-  struct ChangedRows {
+  // The part of the picture that may have changed since it was at
+  // `version`, in whole text cells: text rows first to last (1-25; text row
+  // r is pixel rows 16(r-1) to 16r-1, of the picture and of both pages) and
+  // cell columns firstColumn to lastColumn (1-80; column c is pixel columns
+  // 8(c-1) to 8c-1), or nothing (first > last). Everything outside it is as
+  // it was at `version`, so a host that composed the picture then needs to
+  // compose only this. A moving figure changes a narrow part of a band: the
+  // page composes and puts that part alone.
+  struct ChangedArea {
     int first = 1;
     int last = 0;
+    int firstColumn = 1;
+    int lastColumn = kTextColumns;
     bool empty() const { return first > last; }
-    friend bool operator==(const ChangedRows&, const ChangedRows&) = default;
+    friend bool operator==(const ChangedArea&, const ChangedArea&) = default;
   };
-  ChangedRows changedSince(std::uint64_t version) const;
+  ChangedArea changedSince(std::uint64_t version) const;
 
  private:
   // The one pixel primitive every figure is built on: the pixels of a run
@@ -179,13 +184,21 @@ class Screen {
   // A change of the picture is complete: the version rises, the bands of
   // the pixel rows marked since the last touch() take it, and the host hears.
   void touch();
-  // Pixel rows (0-399, inclusive) that the change under way reaches.
-  void markRows(int top, int bottom) {
+  // Pixels (columns 0-639 and rows 0-399, inclusive) that the change under
+  // way reaches.
+  void markArea(int left, int top, int right, int bottom) {
+    if (left < markedLeft_) markedLeft_ = left;
+    if (right > markedRight_) markedRight_ = right;
     if (top < markedTop_) markedTop_ = top;
     if (bottom > markedBottom_) markedBottom_ = bottom;
   }
-  void markTextRows(int firstRow, int lastRow) { markRows((firstRow - 1) * kCellHeight, lastRow * kCellHeight - 1); }
-  void markAll() { markRows(0, kPageHeight - 1); }
+  void markTextRows(int firstRow, int lastRow) {
+    markArea(0, (firstRow - 1) * kCellHeight, kPageWidth - 1, lastRow * kCellHeight - 1);
+  }
+  void markCell(int row, int column) {
+    markArea((column - 1) * kCellWidth, (row - 1) * kCellHeight, column * kCellWidth - 1, row * kCellHeight - 1);
+  }
+  void markAll() { markArea(0, 0, kPageWidth - 1, kPageHeight - 1); }
   Key takeKey(WaitKind kind);
   // The line editor: typed characters are shown from the cursor, Backspace
   // takes the last one back, Return ends the line.
@@ -210,13 +223,18 @@ class Screen {
   KeyBuffer keys_;
   std::uint32_t randomState_ = 327680;
   std::uint64_t version_ = 0;
-  // The version at which each text row's band last changed, and the pixel
-  // rows marked since the last touch() (none while top > bottom).
-  std::array<std::uint64_t, kTextRows> rowVersions_{};
+  // The version at which each text cell's 8 x 16 pixels last changed, and
+  // the pixels marked since the last touch() (none while top > bottom).
+  std::array<std::uint64_t, kTextRows * kTextColumns> cellVersions_{};
+  int markedLeft_ = kPageWidth;
+  int markedRight_ = -1;
   int markedTop_ = kPageHeight;
   int markedBottom_ = -1;
   int keyWaitsBegun_ = 0;
 };
+
+// The whole picture as a changed area.
+inline constexpr Screen::ChangedArea kWholeScreen{1, kTextRows, 1, kTextColumns};
 
 // The text layer as text, for the replay's transcript and the clipboard.
 // One row is exactly 80 cells: an empty cell or a blank is " ", a

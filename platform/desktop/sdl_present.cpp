@@ -65,13 +65,13 @@ SDL_Texture* createStripTexture(SDL_Renderer* renderer) {
   return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kStripWidth, kStripHeight);
 }
 
-// Brings the window up to date with the model, composing only the rows
+// Brings the window up to date with the model, composing only the part
 // changed since the picture shown last.
 void SdlHost::show(const Screen& screen) {
   if (shown_ && screen.version() == shownVersion_) return;
-  const Screen::ChangedRows rows = shown_ ? screen.changedSince(shownVersion_) : Screen::ChangedRows{1, kTextRows};
-  composeColorRows(screen, rows, colors_.data());
-  hostPixelRows(colors_.data(), kXrgb8888, picture_.data(), rows);
+  const Screen::ChangedArea area = shown_ ? screen.changedSince(shownVersion_) : kWholeScreen;
+  composeColorRows(screen, area, colors_.data());
+  hostPixelRows(colors_.data(), kXrgb8888, picture_.data(), area);
   shown_ = true;
   shownVersion_ = screen.version();
   upload();

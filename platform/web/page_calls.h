@@ -9,18 +9,19 @@
 
 #include <cstdint>
 
-// Hands the pixel rows top to bottom - 1 of the 640 x 400 RGBA picture at
-// `rgba` (the rows changed since the last hand-over) to the page. They go to
-// the canvas at the next refresh, with whatever else changes before it.
-EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int top, int bottom), {
-  MorvalixPage.present(rgba, top, bottom, false);
+// Hands the pixels in columns left to right - 1 and rows top to bottom - 1
+// of the 640 x 400 RGBA picture at `rgba` (what changed since the last
+// hand-over) to the page. They go to the canvas at the next refresh, with
+// whatever else changes before it.
+EM_JS(void, mvxPresent, (const std::uint8_t* rgba, int left, int top, int right, int bottom), {
+  MorvalixPage.present(rgba, left, top, right, bottom, false);
 });
 // The same for a key wait's picture and the title screen, which must be on
 // the canvas before the lesson goes on: 1 when they are there already (put
 // at once), 0 when the display frame under way has a picture already and
 // they go into the next one (mvxShown then waits for it).
-EM_JS(int, mvxShowNow, (const std::uint8_t* rgba, int top, int bottom), {
-  return MorvalixPage.present(rgba, top, bottom, true) ? 0 : 1;
+EM_JS(int, mvxShowNow, (const std::uint8_t* rgba, int left, int top, int right, int bottom), {
+  return MorvalixPage.present(rgba, left, top, right, bottom, true) ? 0 : 1;
 });
 
 // Resolves when at least one key event is queued.
@@ -43,9 +44,10 @@ EM_JS(int, mvxNextKey, (char* out, int capacity), { return MorvalixPage.nextKey(
 
 EM_JS(double, mvxNow, (), { return performance.now(); });
 
-// The test hooks and the live region, at a key wait.
+// The test hooks and the hidden text for copying, at a key wait: the text
+// layer, or null where it is the one of the wait before.
 EM_JS(void, mvxWaiting, (const char* text, int waits, int farewell), {
-  MorvalixPage.waiting(UTF8ToString(text), waits, farewell !== 0);
+  MorvalixPage.waiting(text ? UTF8ToString(text) : null, waits, farewell !== 0);
 });
 EM_JS(void, mvxBusy, (), { MorvalixPage.busy(); });
 // What the screen reader is to say at this wait (lesson/announcement.h), one

@@ -14,10 +14,13 @@
   var busyMilliseconds = 0;
   page.waiting = function (text, waits, farewell) {
     busyMilliseconds += performance.now() - busySince;
-    page.layerText = text;
-    // A <pre> shows no line after its last line feed: one more keeps an
-    // empty last row in what a selection copies.
-    textMirror.textContent = text + '\n';
+    // Null: the text of the wait before.
+    if (text !== null) {
+      page.layerText = text;
+      // A <pre> shows no line after its last line feed: one more keeps an
+      // empty last row in what a selection copies.
+      textMirror.textContent = text + '\n';
+    }
     canvas.setAttribute('data-waits', String(waits));
     if (!page.failed) canvas.setAttribute('data-state', 'waiting');
     if (waits === 1 && performance.mark) performance.mark('title');

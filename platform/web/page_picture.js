@@ -7,7 +7,6 @@
   var HEIGHT = page.HEIGHT;
   var canvas = page.canvas;
   var context = canvas.getContext('2d', { alpha: false });
-  var image = context.createImageData(WIDTH, HEIGHT);
   // Where the page shows the picture between whole factors, canvas#screen
   // holds it drawn at the next whole factor (each pixel of the picture a
   // square of whole canvas pixels), which the browser reduces smoothly to
@@ -18,16 +17,28 @@
   var enlargedContext = enlarged.getContext('2d', { alpha: false });
   var drawnFactor = 1;
 
-  // The lesson's picture lies in the wasm memory at `picture`; the pixel rows
-  // bandTop to bandBottom - 1 of it are newer than the canvas. They go to the
-  // canvas inside the next animation frame, so that a picture replaced
-  // before that refresh is never put: a device behind the lesson skips
-  // pictures, and the lesson's time never waits for one. A hidden page gets
-  // no animation frames, so there the rows go at once, and a timer stands in
-  // for a frame that does not come.
+  // The lesson's picture lies in the wasm memory at `picture`; the pixels in
+  // columns newLeft to newRight - 1 and rows newTop to newBottom - 1 of it
+  // are newer than the canvas. They go to the canvas inside the next
+  // animation frame, so that a picture replaced before that refresh is never
+  // put: a device behind the lesson skips pictures, and the lesson's time
+  // never waits for one. A hidden page gets no animation frames, so there
+  // they go at once, and a timer stands in for a frame that does not come.
   var picture = 0;
-  var bandTop = HEIGHT;
-  var bandBottom = 0;
+  var newLeft = WIDTH;
+  var newRight = 0;
+  var newTop = HEIGHT;
+  var newBottom = 0;
+  // The picture as ImageData straight over the wasm memory (which never
+  // grows; a new buffer would make a new one), so that putting it copies
+  // nothing first.
+  var image = null;
+  function pictureImage() {
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== picture) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, picture, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
+    }
+    return image;
+  }
   var frameAsked = false;
   var frameTimer = 0;
   var clock = {
@@ -57,34 +68,38 @@
     waiters.forEach(function (resolve) {
       resolve();
     });
-    if (bandTop >= bandBottom) return;
-    var from = bandTop * WIDTH * 4;
-    var to = bandBottom * WIDTH * 4;
-    image.data.set(HEAPU8.subarray(picture + from, picture + to), from);
-    draw(bandTop, bandBottom);
-    bandTop = HEIGHT;
-    bandBottom = 0;
+    if (newLeft >= newRight || newTop >= newBottom) return;
+    draw(newLeft, newTop, newRight, newBottom);
+    newLeft = WIDTH;
+    newRight = 0;
+    newTop = HEIGHT;
+    newBottom = 0;
     ++clock.pictures;
     putInFrame = frameTime();
   }
 
-  // The last picture (`image`) onto canvas#screen, pixel for pixel or
-  // enlarged by whole factors without smoothing.
-  // Only the pixel rows top to bottom - 1 are new (all of them without
+  // The last picture onto canvas#screen, pixel for pixel or enlarged by
+  // whole factors without smoothing. Only the pixels in columns left to
+  // right - 1 and rows top to bottom - 1 are new (all of them without
   // arguments).
-  function draw(top, bottom) {
-    if (top === undefined) {
+  function draw(left, top, right, bottom) {
+    if (!picture) return;
+    if (left === undefined) {
+      left = 0;
       top = 0;
+      right = WIDTH;
       bottom = HEIGHT;
     }
+    var width = right - left;
+    var height = bottom - top;
     if (drawnFactor === 1) {
-      context.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top);
+      context.putImageData(pictureImage(), 0, 0, left, top, width, height);
       return;
     }
-    enlargedContext.putImageData(image, 0, 0, 0, top, WIDTH, bottom - top);
+    enlargedContext.putImageData(pictureImage(), 0, 0, left, top, width, height);
     context.imageSmoothingEnabled = false;
-    context.drawImage(enlarged, 0, top, WIDTH, bottom - top, 0, top * drawnFactor, canvas.width,
-      (bottom - top) * drawnFactor);
+    context.drawImage(enlarged, left, top, width, height, left * drawnFactor, top * drawnFactor,
+      width * drawnFactor, height * drawnFactor);
   }
 
   function drawAt(factor) {
@@ -104,11 +119,13 @@
   }
 
   // True where a key wait's picture (`now`) goes into the next frame.
-  function present(pointer, top, bottom, now) {
+  function present(pointer, left, top, right, bottom, now) {
     picture = pointer;
-    if (bottom > top) {
-      bandTop = Math.min(bandTop, top);
-      bandBottom = Math.max(bandBottom, bottom);
+    if (right > left && bottom > top) {
+      newLeft = Math.min(newLeft, left);
+      newRight = Math.max(newRight, right);
+      newTop = Math.min(newTop, top);
+      newBottom = Math.max(newBottom, bottom);
     }
     var frame = frameTime();
     if (document.hidden || (now && (clock.pictures === 0 || (frame !== null && putInFrame !== frame)))) {

@@ -81,12 +81,15 @@
   // for the screen's whole text and puts it there. The hidden text (#text)
   // is for copying only and stays out of the screen reader's way.
   function say(text) {
-    while (announcementRegion.firstChild) announcementRegion.removeChild(announcementRegion.firstChild);
+    // The new paragraphs in one change of the region.
+    var said = document.createDocumentFragment();
     text.split('\n').forEach(function (line) {
       var p = document.createElement('p');
       p.textContent = line;
-      announcementRegion.appendChild(p);
+      said.appendChild(p);
     });
+    announcementRegion.textContent = '';
+    announcementRegion.appendChild(said);
   }
   readButton.addEventListener('click', function () {
     var reading = Module['_mvx_screen_reading'] ? UTF8ToString(Module['_mvx_screen_reading']()) : '';

@@ -81,8 +81,12 @@ class WebHost final : public Host {
     if (!state_) return;
     const bool starting = state_->stage == LessonStage::BeforeTitle || state_->stage == LessonStage::Title;
     const std::string start = starting ? pupilText(notesAt(kLessonStart)) : std::string();
-    const std::string notes = state_->stage == LessonStage::BeforeTitle ? std::string() : pupilText(notesOnScreen(*state_));
+    std::string notes = state_->stage == LessonStage::BeforeTitle ? std::string() : pupilText(notesOnScreen(*state_));
+    if (start == notesStart_ && notes == notes_ && notesShown_) return;
     mvxNotes(start.c_str(), notes.c_str());
+    notesStart_ = start;
+    notes_ = std::move(notes);
+    notesShown_ = true;
   }
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
@@ -91,7 +95,12 @@ class WebHost final : public Host {
     // reader reads them in that order.
     hand(screen, true);
     announce(screen, kind);
-    mvxWaiting(textLayer(screen).c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
+    // Most waits of a diagram leave the text as it was.
+    std::string layer = textLayer(screen);
+    const bool sameText = layerShown_ && layer == layer_;
+    mvxWaiting(sameText ? nullptr : layer.c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
+    layer_ = std::move(layer);
+    layerShown_ = true;
     showNotes();
     for (;;) {
       pumpKeys(keys);
@@ -184,20 +193,21 @@ class WebHost final : public Host {
     lastBreath_ = mvxNow();
   }
 
-  // Composes the rows changed since the last hand-over and hands them to
-  // the page.
+  // Composes what changed since the last hand-over and hands it to the
+  // page.
   void hand(const Screen& screen, bool now) {
-    Screen::ChangedRows rows{1, kTextRows};
-    if (shown_) rows = screen.changedSince(handedVersion_);
-    composePixelRows(screen, rows, palette_, pixels_.data());
-    const int top = rows.empty() ? 0 : (rows.first - 1) * kCellHeight;
-    const int bottom = rows.empty() ? 0 : rows.last * kCellHeight;
+    const Screen::ChangedArea area = shown_ ? screen.changedSince(handedVersion_) : kWholeScreen;
+    composePixelRows(screen, area, palette_, pixels_.data());
+    const int left = area.empty() ? 0 : (area.firstColumn - 1) * kCellWidth;
+    const int right = area.empty() ? 0 : area.lastColumn * kCellWidth;
+    const int top = area.empty() ? 0 : (area.first - 1) * kCellHeight;
+    const int bottom = area.empty() ? 0 : area.last * kCellHeight;
     const auto* rgba = reinterpret_cast<const std::uint8_t*>(pixels_.data());
     // The first picture (the title screen) waits for no refresh.
     if (now || !shown_) {
-      if (mvxShowNow(rgba, top, bottom) == 0) mvxShown();
-    } else if (!rows.empty()) {
-      mvxPresent(rgba, top, bottom);
+      if (mvxShowNow(rgba, left, top, right, bottom) == 0) mvxShown();
+    } else if (!area.empty()) {
+      mvxPresent(rgba, left, top, right, bottom);
     }
     shown_ = true;
     handedVersion_ = screen.version();
@@ -211,6 +221,13 @@ class WebHost final : public Host {
   const std::array<std::uint32_t, kColorCount> palette_ = hostPalette(kRgba8888);
   const ProgressHost* numbering_ = nullptr;
   std::optional<WaitSeen> seen_;  // the last wait announced
+  // What the page shows already: the text layer of the last wait, the
+  // notes.
+  std::string layer_;
+  bool layerShown_ = false;
+  std::string notesStart_;
+  std::string notes_;
+  bool notesShown_ = false;
   bool shown_ = false;
   std::uint64_t handedVersion_ = 0;
   // performance.now() at which the pause under way ends, on the lesson's
