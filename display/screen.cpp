@@ -347,12 +347,17 @@ std::string colorRow(const Screen& screen, int row) {
 }
 
 std::string textLayer(const Screen& screen) {
+  std::array<std::string, kTextRows> rows;
+  for (int row = 1; row <= kTextRows; ++row) rows[static_cast<std::size_t>(row - 1)] = textRow(screen, row);
+  return textLayer(rows);
+}
+
+std::string textLayer(std::span<const std::string, kTextRows> rows) {
   std::string out;
-  for (int row = 1; row <= kTextRows; ++row) {
-    const std::string text = textRow(screen, row);
+  for (std::size_t row = 0; row < rows.size(); ++row) {
     // Without its trailing blanks (npos + 1 is 0: a blank row is empty).
-    out.append(text, 0, text.find_last_not_of(' ') + 1);
-    if (row < kTextRows) out += '\n';
+    out.append(rows[row], 0, rows[row].find_last_not_of(' ') + 1);
+    if (row + 1 < rows.size()) out += '\n';
   }
   return out;
 }

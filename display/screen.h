@@ -245,5 +245,7 @@ std::string textRow(const Screen& screen, int row);
 std::string colorRow(const Screen& screen, int row);
 // All 25 rows, trailing blanks dropped, joined by line feeds.
 std::string textLayer(const Screen& screen);
+// The same of the 25 rows as textRow gave them.
+std::string textLayer(std::span<const std::string, kTextRows> rows);
 
 }  // namespace morvalix

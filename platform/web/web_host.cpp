@@ -96,7 +96,7 @@ class WebHost final : public Host {
     hand(screen, true);
     announce(screen, kind);
     // Most waits of a diagram leave the text as it was.
-    std::string layer = textLayer(screen);
+    std::string layer = seen_ ? textLayer(seen_->rows) : textLayer(screen);
     const bool sameText = layerShown_ && layer == layer_;
     mvxWaiting(sameText ? nullptr : layer.c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
     layer_ = std::move(layer);
