@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -39,7 +38,7 @@ constexpr Spread makeSpread() {
 }
 constexpr Spread kSpread = makeSpread();
 
-// The glyphs met so far in one picture, each half already spread: a cell's
+// The glyphs met so far, each half already spread: a cell's
 // pixel row is then one look-up. The lesson's screens repeat few characters,
 // and finding a glyph in the font table costs more than drawing the cell.
 class GlyphCache {
@@ -168,14 +167,22 @@ void forEachPixelRow(const Screen& screen, Screen::ChangedArea area, Row row) {
   const Page& page = screen.page(screen.displayPage());
   const int left = (area.firstColumn - 1) * kCellWidth;
   const int width = (area.lastColumn - area.firstColumn + 1) * kCellWidth;
-  // On the heap: the page's wasm stack is small.
-  const auto glyphs = std::make_unique<GlyphCache>();
+  // Kept from picture to picture (the fonts never change, so a glyph spread
+  // once stays right): the next picture mostly repeats the characters of the
+  // last. Not on the stack: the page's wasm stack is small.
+  static thread_local GlyphCache glyphs;
   BandStrokes strokes;
   for (int textRow = area.first; textRow <= area.last; ++textRow) {
-    gatherStrokes(screen, textRow, area.firstColumn, area.lastColumn, *glyphs, strokes);
+    gatherStrokes(screen, textRow, area.firstColumn, area.lastColumn, glyphs, strokes);
     for (int gy = 0; gy < kBandRows; ++gy) {
       const auto offset = static_cast<std::size_t>((textRow - 1) * kBandRows + gy) * kPageWidth + static_cast<std::size_t>(left);
-      row(offset, page.data() + offset, &strokes.ink[gy][left], background, width);
+      // Whole rows (a new screen, the first picture) are a loop of a known
+      // length, which the compiler makes better vector code of.
+      if (width == kPageWidth) {
+        row(offset, page.data() + offset, strokes.ink[gy], background, kPageWidth);
+      } else {
+        row(offset, page.data() + offset, &strokes.ink[gy][left], background, width);
+      }
     }
   }
 }
@@ -220,6 +227,25 @@ inline std::uint8_t hostByte(std::uint8_t k, std::uint8_t bits) {
   return static_cast<std::uint8_t>(-static_cast<int>((k & bits) == bits));
 }
 
+// The host pixels of `count` colours of a row, the bytes filled by the bits
+// b0 to b3 (PixelBytes). Inlined, so that a whole row's loop has a known
+// length.
+[[gnu::always_inline]] inline void hostRow(const std::uint8_t* colors, std::uint32_t* pixels, int count, std::uint8_t b0,
+                                           std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
+  // A copy of the row, which the stores below cannot reach: the compiler
+  // need not allow for them changing the colours it reads.
+  std::uint8_t row[kPageWidth];
+  std::memcpy(row, colors, static_cast<std::size_t>(count));
+  auto* out = reinterpret_cast<std::uint8_t*>(pixels);
+  for (int x = 0; x < count; ++x) {
+    const std::uint8_t k = row[x];
+    out[4 * x] = hostByte(k, b0);
+    out[4 * x + 1] = hostByte(k, b1);
+    out[4 * x + 2] = hostByte(k, b2);
+    out[4 * x + 3] = hostByte(k, b3);
+  }
+}
+
 }  // namespace
 
 std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format) {
@@ -249,17 +275,11 @@ void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t*
   const auto [b0, b1, b2, b3] = format.fill;
   for (int py = (area.first - 1) * kCellHeight; py < area.last * kCellHeight; ++py) {
     const std::size_t at = static_cast<std::size_t>(py) * kPageWidth + static_cast<std::size_t>(left);
-    // A copy of the row, which the stores below cannot reach: the compiler
-    // need not allow for them changing the colours it reads.
-    std::uint8_t row[kPageWidth];
-    std::memcpy(row, colors + at, static_cast<std::size_t>(width));
-    auto* out = reinterpret_cast<std::uint8_t*>(pixels + at);
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t k = row[x];
-      out[4 * x] = hostByte(k, b0);
-      out[4 * x + 1] = hostByte(k, b1);
-      out[4 * x + 2] = hostByte(k, b2);
-      out[4 * x + 3] = hostByte(k, b3);
+    // Whole rows are a loop of a known length, as in forEachPixelRow.
+    if (width == kPageWidth) {
+      hostRow(colors + at, pixels + at, kPageWidth, b0, b1, b2, b3);
+    } else {
+      hostRow(colors + at, pixels + at, width, b0, b1, b2, b3);
     }
   }
 }
