@@ -62,7 +62,8 @@
   // Key waits whose picture waits for the next frame.
   var shownWaiters = [];
 
-  function put() {
+  // `frame`: the display frame under way, where the caller knows it.
+  function put(frame) {
     var waiters = shownWaiters;
     shownWaiters = [];
     waiters.forEach(function (resolve) {
@@ -75,7 +76,7 @@
     newTop = HEIGHT;
     newBottom = 0;
     ++clock.pictures;
-    putInFrame = frameTime();
+    putInFrame = frame === undefined ? frameTime() : frame;
   }
 
   // The last picture onto canvas#screen, pixel for pixel or enlarged by
@@ -131,7 +132,7 @@
     if (document.hidden || (now && (clock.pictures === 0 || (frame !== null && putInFrame !== frame)))) {
       frameAsked = false;
       clearTimeout(frameTimer);
-      put();
+      put(frame);
       return false;
     }
     // A key wait's picture, where this display frame has a picture already,
