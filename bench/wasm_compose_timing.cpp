@@ -63,7 +63,7 @@ int main() {
   };
   // The page's own call: the canvas's pixels straight from the screen.
   void (*volatile pixelRowsOnce)(const Screen&, Screen::ChangedArea, const std::array<std::uint32_t, morvalix::kColorCount>&,
-                                 std::uint32_t*) = morvalix::composePixelRows;
+                                 std::uint32_t*) = morvalix::composePixelArea;
   const auto palette = morvalix::hostPalette(morvalix::kRgba8888);
   auto pixelRowsCall = [&] {
     pixelRowsOnce(screen, morvalix::kWholeScreen, palette, out.data());

@@ -141,7 +141,7 @@ void shownRow(const std::uint8_t* page, const std::uint8_t* strokes, std::uint8_
 }  // namespace
 
 void composeColors(const Screen& screen, std::uint8_t* colors) {
-  composeColorRows(screen, kWholeScreen, colors);
+  composeColorArea(screen, kWholeScreen, colors);
 }
 
 namespace {
@@ -189,13 +189,13 @@ void forEachPixelRow(const Screen& screen, Screen::ChangedArea area, Row row) {
 
 }  // namespace
 
-void composeColorRows(const Screen& screen, Screen::ChangedArea area, std::uint8_t* colors) {
+void composeColorArea(const Screen& screen, Screen::ChangedArea area, std::uint8_t* colors) {
   forEachPixelRow(screen, area,
                   [colors](std::size_t offset, const std::uint8_t* page, const std::uint8_t* ink, std::uint8_t background,
                            int width) { shownRow(page, ink, background, width, colors + offset); });
 }
 
-void composePixelRows(const Screen& screen, Screen::ChangedArea area, const std::array<std::uint32_t, kColorCount>& palette,
+void composePixelArea(const Screen& screen, Screen::ChangedArea area, const std::array<std::uint32_t, kColorCount>& palette,
                       std::uint32_t* pixels) {
   // The palette in a copy of its own, which the stores cannot reach.
   std::uint32_t colorPixel[kColorCount];
@@ -259,10 +259,10 @@ std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format) {
 }
 
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels) {
-  hostPixelRows(colors, format, pixels, kWholeScreen);
+  hostPixelArea(colors, format, pixels, kWholeScreen);
 }
 
-void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedArea area) {
+void hostPixelArea(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedArea area) {
   area = onScreen(area);
   if (area.empty()) return;
   const int left = (area.firstColumn - 1) * kCellWidth;

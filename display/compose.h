@@ -34,7 +34,7 @@ ColorPicture composeColors(const Screen& screen);
 // their place in the 640 x 400 `colors`; the rest of `colors` is left as it
 // is. A picture composed at version v and then given the area changed since
 // v is the picture composeColors() makes now.
-void composeColorRows(const Screen& screen, Screen::ChangedArea area, std::uint8_t* colors);
+void composeColorArea(const Screen& screen, Screen::ChangedArea area, std::uint8_t* colors);
 
 // How a host lays out its 32-bit pixels of the eight colours: for each byte
 // of a pixel, in memory order, the colour bit that fills it with 0xFF (4
@@ -57,15 +57,15 @@ std::array<std::uint32_t, kColorCount> hostPalette(PixelBytes format);
 // The host's pixels of `colors`: kPicturePixels of each.
 void hostPixels(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels);
 // The same for the pixels of the cells of `area` only.
-void hostPixelRows(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedArea area);
+void hostPixelArea(const std::uint8_t* colors, PixelBytes format, std::uint32_t* pixels, Screen::ChangedArea area);
 
 // The pixels of the cells of `area` as host pixels straight away, `palette`
-// from hostPalette(): the pixels composeColorRows() and then hostPixelRows()
+// from hostPalette(): the pixels composeColorArea() and then hostPixelArea()
 // make, in one pass a pixel row and one look-up a pixel, for a compiler that
-// leaves hostPixelRows()'s loop scalar (Clang's WebAssembly back end, in the
+// leaves hostPixelArea()'s loop scalar (Clang's WebAssembly back end, in the
 // page, which is built without wasm SIMD). The rest of `pixels` is left as
 // it is.
-void composePixelRows(const Screen& screen, Screen::ChangedArea area, const std::array<std::uint32_t, kColorCount>& palette,
+void composePixelArea(const Screen& screen, Screen::ChangedArea area, const std::array<std::uint32_t, kColorCount>& palette,
                       std::uint32_t* pixels);
 
 }  // namespace morvalix

@@ -70,8 +70,8 @@ SDL_Texture* createStripTexture(SDL_Renderer* renderer) {
 void SdlHost::show(const Screen& screen) {
   if (shown_ && screen.version() == shownVersion_) return;
   const Screen::ChangedArea area = shown_ ? screen.changedSince(shownVersion_) : kWholeScreen;
-  composeColorRows(screen, area, colors_.data());
-  hostPixelRows(colors_.data(), kXrgb8888, picture_.data(), area);
+  composeColorArea(screen, area, colors_.data());
+  hostPixelArea(colors_.data(), kXrgb8888, picture_.data(), area);
   shown_ = true;
   shownVersion_ = screen.version();
   upload();

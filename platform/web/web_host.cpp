@@ -197,7 +197,7 @@ class WebHost final : public Host {
   // page.
   void hand(const Screen& screen, bool now) {
     const Screen::ChangedArea area = shown_ ? screen.changedSince(handedVersion_) : kWholeScreen;
-    composePixelRows(screen, area, palette_, pixels_.data());
+    composePixelArea(screen, area, palette_, pixels_.data());
     const int left = area.empty() ? 0 : (area.firstColumn - 1) * kCellWidth;
     const int right = area.empty() ? 0 : area.lastColumn * kCellWidth;
     const int top = area.empty() ? 0 : (area.first - 1) * kCellHeight;

@@ -59,7 +59,7 @@ class IncrementalHost final : public ScriptedHost {
       started_ = true;
     } else {
       const Area area = screen.changedSince(version_);
-      composeColorRows(screen, area, picture_.data());
+      composeColorArea(screen, area, picture_.data());
       if (!area.empty()) {
         cellsComposed += (area.last - area.first + 1) * (area.lastColumn - area.firstColumn + 1);
         cellsOfTheRows += (area.last - area.first + 1) * kTextColumns;
@@ -211,10 +211,10 @@ TEST_F(ChangedAreaOf, ComposingAnAreaLeavesTheRestAlone) {
   const Area area{2, 3, 5, 9};
   // 9 is no colour: where it stays, nothing was written.
   ColorPicture colors(kPicturePixels, 9);
-  composeColorRows(screen, area, colors.data());
+  composeColorArea(screen, area, colors.data());
   const ColorPicture whole = composeColors(screen);
   std::vector<std::uint32_t> pixels(kPicturePixels, 0x12345678u);
-  hostPixelRows(whole.data(), kXrgb8888, pixels.data(), area);
+  hostPixelArea(whole.data(), kXrgb8888, pixels.data(), area);
   std::vector<std::uint32_t> wholePixels(kPicturePixels);
   hostPixels(whole.data(), kXrgb8888, wholePixels.data());
   for (int y = 0; y < kPageHeight; ++y) {
@@ -227,10 +227,10 @@ TEST_F(ChangedAreaOf, ComposingAnAreaLeavesTheRestAlone) {
   }
   // No area, and an area beyond the screen, compose nothing outside it.
   ColorPicture untouched(kPicturePixels, 9);
-  composeColorRows(screen, Area{}, untouched.data());
-  composeColorRows(screen, Area{3, 4, 81, 90}, untouched.data());
+  composeColorArea(screen, Area{}, untouched.data());
+  composeColorArea(screen, Area{3, 4, 81, 90}, untouched.data());
   EXPECT_EQ(untouched, ColorPicture(kPicturePixels, 9));
-  composeColorRows(screen, Area{-3, 40, -5, 100}, untouched.data());
+  composeColorArea(screen, Area{-3, 40, -5, 100}, untouched.data());
   EXPECT_EQ(untouched, whole);
 }
 
@@ -249,7 +249,7 @@ TEST_F(ChangedAreaOf, PixelsStraightFromTheScreenAreTheHostPixelsOfTheComposedAr
     std::vector<std::uint32_t> expected(kPicturePixels);
     hostPixels(whole.data(), format, expected.data());
     std::vector<std::uint32_t> pixels(kPicturePixels, 0x12345678u);
-    composePixelRows(screen, area, hostPalette(format), pixels.data());
+    composePixelArea(screen, area, hostPalette(format), pixels.data());
     for (int y = 0; y < kPageHeight; ++y) {
       for (int x = 0; x < kPageWidth; ++x) {
         const auto at = static_cast<std::size_t>(y) * kPageWidth + static_cast<std::size_t>(x);
@@ -258,9 +258,9 @@ TEST_F(ChangedAreaOf, PixelsStraightFromTheScreenAreTheHostPixelsOfTheComposedAr
     }
     // No area composes nothing; an area beyond the screen composes all of it.
     std::vector<std::uint32_t> untouched(kPicturePixels, 0x12345678u);
-    composePixelRows(screen, Area{}, hostPalette(format), untouched.data());
+    composePixelArea(screen, Area{}, hostPalette(format), untouched.data());
     EXPECT_EQ(untouched, std::vector<std::uint32_t>(kPicturePixels, 0x12345678u));
-    composePixelRows(screen, Area{-3, 40, -5, 100}, hostPalette(format), untouched.data());
+    composePixelArea(screen, Area{-3, 40, -5, 100}, hostPalette(format), untouched.data());
     EXPECT_EQ(untouched, expected);
   }
 }
