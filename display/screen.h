@@ -181,8 +181,8 @@ class Screen {
   void circlePoints(int cx, int cy, int radius, int color);
   void putChar(char32_t ch);
   void writeCell(int row, int column, char32_t ch, Cell::Part part);
-  // A change of the picture is complete: the version rises, the bands of
-  // the pixel rows marked since the last touch() take it, and the host hears.
+  // A change of the picture is complete: the version rises, the cells of
+  // the pixels marked since the last touch() take it, and the host hears.
   void touch();
   // Pixels (columns 0-639 and rows 0-399, inclusive) that the change under
   // way reaches.

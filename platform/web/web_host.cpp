@@ -81,12 +81,8 @@ class WebHost final : public Host {
     if (!state_) return;
     const bool starting = state_->stage == LessonStage::BeforeTitle || state_->stage == LessonStage::Title;
     const std::string start = starting ? pupilText(notesAt(kLessonStart)) : std::string();
-    std::string notes = state_->stage == LessonStage::BeforeTitle ? std::string() : pupilText(notesOnScreen(*state_));
-    if (start == notesStart_ && notes == notes_ && notesShown_) return;
+    const std::string notes = state_->stage == LessonStage::BeforeTitle ? std::string() : pupilText(notesOnScreen(*state_));
     mvxNotes(start.c_str(), notes.c_str());
-    notesStart_ = start;
-    notes_ = std::move(notes);
-    notesShown_ = true;
   }
 
   void awaitKey(const Screen& screen, KeyBuffer& keys, WaitKind kind) override {
@@ -97,10 +93,9 @@ class WebHost final : public Host {
     announce(screen, kind);
     // Most waits of a diagram leave the text as it was.
     std::string layer = seen_ ? textLayer(seen_->rows) : textLayer(screen);
-    const bool sameText = layerShown_ && layer == layer_;
+    const bool sameText = layer_ == layer;
     mvxWaiting(sameText ? nullptr : layer.c_str(), numbering_->wait(), kind == WaitKind::Farewell ? 1 : 0);
     layer_ = std::move(layer);
-    layerShown_ = true;
     showNotes();
     for (;;) {
       pumpKeys(keys);
@@ -221,13 +216,8 @@ class WebHost final : public Host {
   const std::array<std::uint32_t, kColorCount> palette_ = hostPalette(kRgba8888);
   const ProgressHost* numbering_ = nullptr;
   std::optional<WaitSeen> seen_;  // the last wait announced
-  // What the page shows already: the text layer of the last wait, the
-  // notes.
-  std::string layer_;
-  bool layerShown_ = false;
-  std::string notesStart_;
-  std::string notes_;
-  bool notesShown_ = false;
+  // The text layer the page holds for copying (none before the first wait).
+  std::optional<std::string> layer_;
   bool shown_ = false;
   std::uint64_t handedVersion_ = 0;
   // performance.now() at which the pause under way ends, on the lesson's
