@@ -7,6 +7,7 @@
   var HEIGHT = page.HEIGHT;
   var canvas = page.canvas;
   var context = canvas.getContext('2d', { alpha: false });
+  var image = context.createImageData(WIDTH, HEIGHT);
   // Where the page shows the picture between whole factors, canvas#screen
   // holds it drawn at the next whole factor (each pixel of the picture a
   // square of whole canvas pixels), which the browser reduces smoothly to
@@ -29,16 +30,6 @@
   var newRight = 0;
   var newTop = HEIGHT;
   var newBottom = 0;
-  // The picture as ImageData straight over the wasm memory (which never
-  // grows; a new buffer would make a new one), so that putting it copies
-  // nothing first.
-  var image = null;
-  function pictureImage() {
-    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== picture) {
-      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, picture, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
-    }
-    return image;
-  }
   var frameAsked = false;
   var frameTimer = 0;
   var clock = {
@@ -70,6 +61,13 @@
       resolve();
     });
     if (newLeft >= newRight || newTop >= newBottom) return;
+    // The new rows into the page's own ImageData (one copy of whole rows).
+    // An ImageData straight over the wasm memory would spare the copy; in
+    // the one CI run where WebKit's page crashed in a real-time stretch, the
+    // page put from such an ImageData, so the page keeps its own.
+    var from = newTop * WIDTH * 4;
+    var to = newBottom * WIDTH * 4;
+    image.data.set(HEAPU8.subarray(picture + from, picture + to), from);
     draw(newLeft, newTop, newRight, newBottom);
     newLeft = WIDTH;
     newRight = 0;
@@ -79,12 +77,11 @@
     putInFrame = frame === undefined ? frameTime() : frame;
   }
 
-  // The last picture onto canvas#screen, pixel for pixel or enlarged by
+  // The last picture put (`image`) onto canvas#screen, pixel for pixel or enlarged by
   // whole factors without smoothing. Only the pixels in columns left to
   // right - 1 and rows top to bottom - 1 are new (all of them without
   // arguments).
   function draw(left, top, right, bottom) {
-    if (!picture) return;
     if (left === undefined) {
       left = 0;
       top = 0;
@@ -94,10 +91,10 @@
     var width = right - left;
     var height = bottom - top;
     if (drawnFactor === 1) {
-      context.putImageData(pictureImage(), 0, 0, left, top, width, height);
+      context.putImageData(image, 0, 0, left, top, width, height);
       return;
     }
-    enlargedContext.putImageData(pictureImage(), 0, 0, left, top, width, height);
+    enlargedContext.putImageData(image, 0, 0, left, top, width, height);
     context.imageSmoothingEnabled = false;
     context.drawImage(enlarged, left, top, width, height, left * drawnFactor, top * drawnFactor,
       width * drawnFactor, height * drawnFactor);
