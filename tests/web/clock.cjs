@@ -8,6 +8,10 @@
 // between its key waits, from the first wait to the end, and apart the
 // stretches between two waits that hold pauses (the lesson's clock) and the
 // mean time of a key answered without one (drawing and showing a step).
+// Last, at 1 and 6 times, what the browser itself takes for the first
+// change of the live region and of the canvas after it stood idle, against
+// the same change again at once: every key pays that before any work of
+// the page's own.
 //   node tests/web/clock.cjs [RUNS]     (with the variables run.sh sets)
 // Target: each diagram within 10 % of its lesson time at 6 times.
 'use strict';
@@ -92,6 +96,46 @@ async function play(browser, name, rate) {
            answerMilliseconds: answers.length ? total(answers) / answers.length : 0 };
 }
 
+// What a key costs the browser before the page's own work: the first change
+// of the live region and of the canvas after the page has stood idle for a
+// while, as at every key wait, against the same change made again at once.
+// The page cannot make a key cheaper than that.
+async function wakeCosts(browser, rate) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+  const { guard } = support.watch(page);
+  await guard(page.goto(support.pageUrl('#diagram=immune-response')));
+  await support.reach(page, guard, 1);
+  const costs = await page.evaluate(async () => {
+    const canvas = document.getElementById('screen').getContext('2d');
+    const pixels = canvas.createImageData(168, 176);
+    const changes = {
+      'the live region': (i) => MorvalixPage.announce(`免疫のしくみ ${i}\nスペースバーを押して下さい`),
+      'the canvas': () => canvas.putImageData(pixels, 0, 0),
+    };
+    const idle = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+    const mean = async (change, wait) => {
+      let sum = 0;
+      for (let i = 0; i < 40; ++i) {
+        await wait();
+        const start = performance.now();
+        change(i);
+        sum += performance.now() - start;
+      }
+      return sum / 40;
+    };
+    const result = {};
+    for (const [what, change] of Object.entries(changes)) {
+      result[what] = { idle: await mean(change, () => idle(20)), again: await mean(change, () => Promise.resolve()) };
+    }
+    return result;
+  });
+  await context.close();
+  return costs;
+}
+
 (async () => {
   const runs = Number(process.argv[2] || 3);
   const lessons = lessonTimes();
@@ -127,6 +171,11 @@ async function play(browser, name, rate) {
   const within = timed.every((row) => row.byRate[6].milliseconds <= row.lessonMs * 1.1);
   console.log(`target (each diagram with pauses within 10 % of its lesson time at 6×, median of ${runs}): ` +
     `${within ? 'met' : 'not met'}`);
+  for (const rate of [1, 6]) {
+    const costs = await wakeCosts(browser, rate);
+    console.log(`${rate}×, a change after 20 ms idle against the same change again at once: ` +
+      Object.entries(costs).map(([what, c]) => `${what} ${c.idle.toFixed(2)} ms against ${c.again.toFixed(2)} ms`).join(', '));
+  }
   await browser.close();
 })().catch((error) => {
   console.error(error);
