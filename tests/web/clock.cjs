@@ -99,7 +99,7 @@ async function play(browser, name, rate) {
 // What a key costs the browser before the page's own work: the first change
 // of the live region and of the canvas after the page has stood idle for a
 // while, as at every key wait, against the same change made again at once.
-// The page cannot make a key cheaper than that.
+// A key changes both, so no work of the page's own makes it cheaper.
 async function wakeCosts(browser, rate) {
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
   const page = await context.newPage();
@@ -109,11 +109,12 @@ async function wakeCosts(browser, rate) {
   await guard(page.goto(support.pageUrl('#diagram=immune-response')));
   await support.reach(page, guard, 1);
   const costs = await page.evaluate(async () => {
-    const canvas = document.getElementById('screen').getContext('2d');
-    const pixels = canvas.createImageData(168, 176);
+    const drawing = document.getElementById('screen').getContext('2d');
+    // About the area a step of the immune response changes.
+    const pixels = drawing.createImageData(168, 176);
     const changes = {
       'the live region': (i) => MorvalixPage.announce(`免疫のしくみ ${i}\nスペースバーを押して下さい`),
-      'the canvas': () => canvas.putImageData(pixels, 0, 0),
+      'the canvas': () => drawing.putImageData(pixels, 0, 0),
     };
     const idle = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
     const mean = async (change, wait) => {
