@@ -184,7 +184,10 @@ async function openWebKit({ width, height }) {
     const answer = await response.json();
     if (!response.ok) {
       const { error, message } = answer.value || {};
-      throw new Error(`WebKitWebDriver ${method} ${where.replace(/^\/session\/[^/]+/, '')}: ${error} ${message || ''}`);
+      // A web process that died leaves its last words with the driver, and
+      // the kernel's line for it in dmesg.
+      const last = /crash|parse script result/.test(message || '') ? `\nWebKitWebDriver's last lines:\n${driverLog.join('\n')}` : '';
+      throw new Error(`WebKitWebDriver ${method} ${where.replace(/^\/session\/[^/]+/, '')}: ${error} ${message || ''}${last}`);
     }
     return answer.value;
   };
@@ -198,10 +201,21 @@ async function openWebKit({ width, height }) {
         await new Promise((resolve) => setTimeout(resolve, 25));
       }
     }
+    // The canvas drawn by the CPU. With WebKitGTK's GPU-drawn 2D canvas
+    // (Skia on Mesa's software GL under Xvfb), the web process now and then
+    // stopped on an internal assertion on a busy machine (dmesg: "trap
+    // invalid opcode", at the same place in libwebkit2gtk each time): in two
+    // CI runs, and in one of five runs side by side under load. With the
+    // canvas on the CPU none of 12 such runs did. Safari, the WebKit that
+    // pupils meet on iPads, draws its canvases with its own graphics, not
+    // with this one.
     const { sessionId } = await call('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: support.env('MORVALIX_MINIBROWSER'), args: ['--automation'] },
+          'webkitgtk:browserOptions': {
+            binary: support.env('MORVALIX_MINIBROWSER'),
+            args: ['--automation', '--enable-2d-canvas-acceleration=false'],
+          },
           unhandledPromptBehavior: 'accept',
           timeouts: { script: 120000, pageLoad: 60000 },
         },
