@@ -62,9 +62,9 @@
     });
     if (newLeft >= newRight || newTop >= newBottom) return;
     // The new rows into the page's own ImageData (one copy of whole rows).
-    // An ImageData straight over the wasm memory would spare the copy; in
-    // the one CI run where WebKit's page crashed in a real-time stretch, the
-    // page put from such an ImageData, so the page keeps its own.
+    // An ImageData straight over the wasm memory would spare the copy, but
+    // measured at 6 times slowed CPU that saves nothing beyond the noise
+    // (0.4 %), and the page's own never depends on the memory's buffer.
     var from = newTop * WIDTH * 4;
     var to = newBottom * WIDTH * 4;
     image.data.set(HEAPU8.subarray(picture + from, picture + to), from);

@@ -67,7 +67,9 @@ function countPuts() {
   }, 0);
 }
 
-async function play(browser, name, rate) {
+// A diagram's page at a Chromebook's size with the CPU slowed `rate` times,
+// at its first wait.
+async function openDiagram(browser, name, rate) {
   const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
   const page = await context.newPage();
   await page.addInitScript(countPuts);
@@ -75,7 +77,13 @@ async function play(browser, name, rate) {
   await cdp.send('Emulation.setCPUThrottlingRate', { rate });
   const { guard } = support.watch(page);
   await guard(page.goto(support.pageUrl(`#diagram=${name}`)));
-  let seen = await support.reach(page, guard, 1);
+  const seen = await support.reach(page, guard, 1);
+  return { context, page, guard, seen };
+}
+
+async function play(browser, name, rate) {
+  const { context, page, guard, seen: first } = await openDiagram(browser, name, rate);
+  let seen = first;
   const start = await page.evaluate(() => ({ busy: MorvalixPage.busyMilliseconds(), puts: window.__puts,
     stretches: window.__stretches.length }));
   while (seen.state === 'waiting') {
@@ -101,13 +109,7 @@ async function play(browser, name, rate) {
 // while, as at every key wait, against the same change made again at once.
 // A key changes both, so no work of the page's own makes it cheaper.
 async function wakeCosts(browser, rate) {
-  const context = await browser.newContext({ viewport: { width: 1366, height: 768 } });
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate });
-  const { guard } = support.watch(page);
-  await guard(page.goto(support.pageUrl('#diagram=immune-response')));
-  await support.reach(page, guard, 1);
+  const { context, page } = await openDiagram(browser, 'immune-response', rate);
   const costs = await page.evaluate(async () => {
     const drawing = document.getElementById('screen').getContext('2d');
     // About the area a step of the immune response changes.
