@@ -89,9 +89,12 @@ bool waylandCanConnect() {
 }
 
 // Starts SDL's video on the driver the user named, or else on the first
-// desktop driver, in SDL's own order, that reaches its display.
+// desktop driver, in SDL's own order, that reaches its display. When none
+// does, the error passes on what SDL said of each one tried, so that the
+// line a teacher reports says which were tried and how far each came.
 bool startVideo() {
   if (driverNamed()) return SDL_Init(SDL_INIT_VIDEO) == 0;
+  std::string answers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string_view name = SDL_GetVideoDriver(i);
     if (std::find(std::begin(kDesktopDrivers), std::end(kDesktopDrivers), name) == std::end(kDesktopDrivers))
@@ -100,8 +103,9 @@ bool startVideo() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::string(name).c_str());
     // A failed start undoes itself; SDL_Quit would also forget the hints.
     if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    answers += (answers.empty() ? "" : "; ") + std::string(SDL_GetError());
   }
-  SDL_SetError("no X11 or Wayland display answers");
+  SDL_SetError("no X11 or Wayland display answers%s%s", answers.empty() ? "" : ": ", answers.c_str());
   return false;
 }
 

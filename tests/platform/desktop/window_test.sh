@@ -37,7 +37,11 @@ bin=$(realpath "$1")
 overlay=$(realpath "$2")
 strip_tool=$(realpath "$3")
 if [ "${4:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$bin" "$overlay" "$strip_tool" --inside
+  # -noreset: without a window manager, the program is at times the X
+  # server's only client, and a server that resets when its last client
+  # leaves refuses the next program's connection while it starts again
+  # ("x11 not available"), which a pupil's desktop session never does.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$bin" "$overlay" "$strip_tool" --inside
 fi
 
 for tool in xwd xwininfo convert compare perl; do
@@ -284,6 +288,9 @@ start_window() {  # start_window [SCALE [OPTIONS...]]
   pid=$(cat "$work/pid")
   win=""
   while [ -z "$win" ]; do
+    if [ -f "$work/status" ]; then
+      fail "the program ended ($(cat "$work/status")) before its window appeared: $(cat "$work/stderr")"
+    fi
     [ $SECONDS -lt $deadline ] || fail "no window appeared"
     sleep 0.05
     win=$(xdotool search --classname '^morvalix$' 2>/dev/null | head -1)
@@ -725,21 +732,27 @@ done
 stale=57
 while [ -e "/tmp/.X11-unix/X$stale" ] || [ -e "/tmp/.X$stale-lock" ]; do stale=$((stale + 1)); done
 mkdir -m 700 "$work/runtime"
-no_window() {  # no_window WHAT ENVIRONMENT...
-  local what=$1 status
-  shift
+# The line also passes on what each display's driver answered (ANSWERED: the
+# drivers whose answer it must hold).
+no_window() {  # no_window WHAT ANSWERED ENVIRONMENT...
+  local what=$1 answered=$2 status driver
+  shift 2
   env -u SDL_VIDEODRIVER "$@" timeout 10 "$bin" >"$work/out" 2>"$work/err"
   status=$?
   [ "$status" = 2 ] || fail "$what: the exit status is $status, expected 2"
   [ "$(wc -l <"$work/err")" = 1 ] && grep -q -- '--replay' "$work/err" ||
     fail "$what: standard error should be one line naming --replay: $(cat "$work/err")"
+  for driver in $answered; do
+    grep -q "answers: .*$driver" "$work/err" || fail "$what: the line does not say what $driver answered: $(cat "$work/err")"
+  done
   note "$what: $(cat "$work/err")"
 }
-no_window "no display" -u DISPLAY -u WAYLAND_DISPLAY
-no_window "a stale DISPLAY" -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:$stale
-no_window "a stale DISPLAY and a bogus WAYLAND_DISPLAY" DISPLAY=:$stale WAYLAND_DISPLAY=morvalix-no-such-display \
-  XDG_RUNTIME_DIR="$work/runtime"
-no_window "a bogus WAYLAND_DISPLAY alone" -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=morvalix-no-such-display
+no_window "no display" "" -u DISPLAY -u WAYLAND_DISPLAY
+no_window "a stale DISPLAY" x11 -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:$stale
+no_window "a stale DISPLAY and a bogus WAYLAND_DISPLAY" "x11 wayland" DISPLAY=:$stale \
+  WAYLAND_DISPLAY=morvalix-no-such-display XDG_RUNTIME_DIR="$work/runtime"
+# Without a runtime folder Wayland is not tried: only X11 has answered.
+no_window "a bogus WAYLAND_DISPLAY alone" x11 -u DISPLAY -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=morvalix-no-such-display
 
 "$bin" --help | grep -q 'Alt+Enter' || fail "--help does not list the window's keys"
 echo "PASS"
